@@ -1,0 +1,82 @@
+// Rendering a view into a surface, presenting it, and gallery previews.
+#include "api_support.h"
+#include "renderer.h"
+
+#include "ombrel_engine.h"
+
+#include <memory>
+
+using namespace ombrel;
+
+namespace {
+
+// Draws the world through camera into rgba; without a world, a camera or GL the
+// image is cleared so the editor keeps a defined picture.
+void renderInto(const Camera* camera, uint8_t* rgba, int width, int height, int stride) {
+    World* w = state().world.get();
+    if (!w || !camera) {
+        clearImage(rgba, width, height, stride);
+        return;
+    }
+    // Call site for the entities branch: re-bind auto-update lights before each render.
+    // rebindAutoUpdateLights();
+    try {
+        if (renderWorld(makeView(*camera, width, height), rgba, stride)) return;
+    } catch (const std::exception& e) {
+        logLine(2, std::string("render failed: ") + e.what());
+    }
+    clearImage(rgba, width, height, stride);
+}
+
+}  // namespace
+
+OMBREL_API int32_t OMBREL_engine_render_on_dc(int32_t window, int32_t camera) {
+    return guarded(__func__, 0, [&] {
+        Surface& s = need<Surface>(window);
+        const Camera* c = lookup<Camera>(camera);
+        World* w = state().world.get();
+        if (w && c) {
+            w->currentCamera = camera;
+            w->currentSurface = window;
+        }
+        renderInto(c, s.px, s.width, s.height, s.stride);
+        if (w) w->lastRendered = window;
+        return window;
+    });
+}
+
+OMBREL_API int32_t OMBREL_engine_copy_image_from_dc_to_screen(void) {
+    return guarded(__func__, -1, [&] {
+        World* w = state().world.get();
+        if (!w || !lookup<Surface>(w->lastRendered)) throw ApiError("nothing rendered yet");
+        if (state().presentFn) state().presentFn(w->lastRendered, state().presentUser);
+        return 0;
+    });
+}
+
+OMBREL_API int32_t OMBREL_engine_render_on_bitmap(int32_t window, int32_t camera) {
+    return guarded(__func__, 0, [&] {
+        const Surface& s = need<Surface>(window);
+        const Camera& c = need<Camera>(camera);
+        World& w = needWorld();
+        auto image = std::make_shared<Image>();
+        image->width = s.width;
+        image->height = s.height;
+        image->rgba.assign(static_cast<std::size_t>(s.width) * s.height * 4, 0);
+        renderInto(&c, image->rgba.data(), s.width, s.height, s.width * 4);
+        if (lookup<Picture>(w.lastPicture)) state().handles.erase(w.lastPicture);
+        Picture& pic = createObject<Picture>();
+        pic.image = std::move(image);
+        w.lastPicture = pic.handle;
+        return pic.handle;
+    });
+}
+
+OMBREL_API int32_t OMBREL_engine_set_group_to_render(int32_t group) {
+    return guarded(__func__, -1, [&] {
+        World& w = needWorld();
+        if (group != 0) need<Group>(group);
+        w.renderGroup = group;
+        return 0;
+    });
+}
