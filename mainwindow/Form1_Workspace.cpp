@@ -1,6 +1,8 @@
-// The workspace panel's services that the scene tree, geometry, camera, light
-// and texture tools own. Each does the least its callers rely on; the tools
-// that own them fill in the rest.
+// The workspace panel: page switching and which controls are live on each page,
+// the object-mode, edit sub-mode and track-mode combos with the frames they swap,
+// the group name and colour controls, the light colour and the chase buttons.
+// The services the geometry, camera, light and texture tools own stay least
+// versions here until those tools fill them in.
 #include "Form1.h"
 
 #include "core/EntityProcedures.h"
@@ -8,26 +10,30 @@
 #include "core/WeldedPointsProcedures.h"
 #include "entities/CameraGrp.h"
 #include "entities/LightGrp.h"
+#include "entities/LightProcedures.h"
+#include "platform/colour.h"
+#include "platform/error_trap.h"
+#include "platform/prompts.h"
+#include "scene/GroupColour.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
 #include "ombrel.h"
 #include "views/PicWindow.h"
 #include "views/ViewRedraw.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QTabWidget>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
 std::string lowerText(const QComboBox* combo) { return combo->currentText().toLower().toStdString(); }
-
-void addGroupNodes(KeyedTree& tree, int32_t father, const std::string& fatherKey) {
-    for (int32_t g = OMBREL_group_get_first_group(); g != 0; g = OMBREL_group_get_next(g)) {
-        if (OMBREL_group_get_father_group(g) != father) continue;
-        const std::string key = KeyedTree::NodeKey("Group", g);
-        tree.Add(fatherKey, key, Globals::GetEntityName(g), "Group");
-        addGroupNodes(tree, g, key);
-    }
-}
 
 // Only a selected group has points to weld; group 0 would walk the whole world.
 void buildWeldedPointsOfSelectedGroup() {
@@ -36,13 +42,89 @@ void buildWeldedPointsOfSelectedGroup() {
 
 }  // namespace
 
+void Form1::connectWorkspace() {
+    auto shownPage = std::make_shared<int>(tabWorkspace->currentIndex());
+    connect(tabWorkspace, &QTabWidget::currentChanged, this, [this, shownPage](int page) {
+        const int previous = *shownPage;
+        *shownPage = page;
+        platform::runTrapped(this, [this, previous] { tabWorkspace_Click(previous); });
+    });
+    // A combo's change runs its handler whether the user or the program made it;
+    // a combo the program empties raises nothing.
+    auto onChange = [this](QComboBox* combo, void (Form1::*handler)()) {
+        connect(combo, &QComboBox::currentTextChanged, this, [this, handler](const QString& text) {
+            if (!text.isEmpty()) platform::runTrapped(this, [this, handler] { (this->*handler)(); });
+        });
+    };
+    onChange(cmbObj, &Form1::cmbObj_Change);
+    onChange(cmbObjEditGeom, &Form1::cmbObjEditGeom_Change);
+    onChange(cmbTrackPoint, &Form1::cmbTrackPoint_Change);
+    auto onClick = [this](QPushButton* button, void (Form1::*handler)()) {
+        connect(button, &QPushButton::clicked, this, platform::trapped(this, [this, handler] { (this->*handler)(); }));
+    };
+    onClick(cmdGrpClr, &Form1::cmdGrpClr_Click);
+    onClick(cmdLightColor, &Form1::cmdLightColor_Click);
+    onClick(cmdCamEditChase, &Form1::cmdCamEditChase_Click);
+    onClick(cmdEditGeomChase, &Form1::cmdEditGeomChase_Click);
+    connect(cmdEditPtDelete, &QPushButton::clicked, this, [this] {
+        if (cmdEditPtDelete_Click) cmdEditPtDelete_Click();
+    });
+    connectGroupTree();
+}
+
 void Form1::ResetControls() {
     cmbObj->setCurrentText("New Object");
     tabWorkspace->setCurrentIndex(0);
 }
 
+void Form1::EnableWorkSpaceGroupsTab(bool Enable) { trwGroupView->setEnabled(Enable); }
+
+void Form1::EnableWorkSpaceEditGroupTab(bool Enable) {
+    for (QWidget* control : std::initializer_list<QWidget*>{frmObj, frmEditGeom, frmEditTexture, frmNewObj})
+        control->setEnabled(Enable);
+}
+
+void Form1::EnableWorkSpaceCamTrkBkTab(bool Enable) {
+    for (QWidget* control : std::initializer_list<QWidget*>{trwCamTrackBK, frmCam, frmBackground, frmTrack})
+        control->setEnabled(Enable);
+}
+
+void Form1::EnableWorkSpaceLightTab(bool Enable) {
+    trwLight->setEnabled(Enable);
+    frmLight->setEnabled(Enable);
+}
+
+void Form1::DisableAllWorkSpaceTabs() {
+    EnableWorkSpaceCamTrkBkTab(false);
+    EnableWorkSpaceEditGroupTab(false);
+    EnableWorkSpaceGroupsTab(false);
+    EnableWorkSpaceLightTab(false);
+}
+
 void Form1::tabWorkspace_Click(int) {
-    // The pages' own controls are shown by their layouts; the views follow.
+    using namespace Globals;
+    DisableAllWorkSpaceTabs();
+    switch (tabWorkspace->currentIndex()) {
+    case 0:
+        EnableWorkSpaceGroupsTab(true);
+        if (const std::string key = KeyedTree::NodeKey("Group", CurrSelEntityHandle);
+            CurrSelEntityType == SelGroup && trwGroupView->Exists(key)) {
+            QTreeWidgetItem* node = trwGroupView->Item(key);
+            trwGroupView->EnsureVisible(node);
+            trwGroupView->SetSelectedItem(node);
+        }
+        break;
+    case 1:
+        EnableWorkSpaceEditGroupTab(true);
+        cmbObj->clear();
+        cmbObj->addItem("New Object");
+        if (CurrSelEntityType == SelGroup) cmbObj->addItems({"Edit Geometry", "Edit Texture"});
+        cmbObj->setCurrentText("New Object");
+        break;
+    case 2: EnableWorkSpaceCamTrkBkTab(true); break;
+    case 5: EnableWorkSpaceLightTab(true); break;
+    default: break;  // the texture and gallery pages are never switched off
+    }
     UpdateCameras();
 }
 
@@ -50,26 +132,106 @@ void Form1::HideAllObjFrames() {
     for (QGroupBox* f : {frmEditGeom, frmEditTexture, frmNewObj}) f->setVisible(false);
 }
 
+void Form1::HideAllEditGeomFrames() {
+    for (QGroupBox* f : {frmEditGeomPolygon, frmEditGeomPoint, frmEditTexture}) f->setVisible(false);
+}
+
 void Form1::cmbObj_Change() {
-    HideAllObjFrames();
     const std::string choice = lowerText(cmbObj);
-    if (choice == "new object") frmNewObj->setVisible(true);
     if (choice == "edit geometry") {
+        HideAllObjFrames();
         frmEditGeom->setVisible(true);
         // Polygon editing moves the welded points of the selected polygons.
-        if (lowerText(cmbObjEditGeom) == "polygon") buildWeldedPointsOfSelectedGroup();
-    }
-    if (choice == "edit texture") {
+        if (cmbObjEditGeom->currentText() == "Polygon") buildWeldedPointsOfSelectedGroup();
+    } else if (choice == "edit texture") {
+        HideAllObjFrames();
         frmEditTexture->setVisible(true);
         buildWeldedPointsOfSelectedGroup();
+    } else if (choice == "new object") {
+        HideAllObjFrames();
+        frmNewObj->setVisible(true);
     }
+    UpdateCameras();
 }
 
 void Form1::cmbObjEditGeom_Change() {
     const std::string choice = lowerText(cmbObjEditGeom);
-    frmEditGeomPoint->setVisible(choice == "point");
-    frmEditGeomPolygon->setVisible(choice == "polygon");
-    if (choice == "polygon") buildWeldedPointsOfSelectedGroup();
+    if (choice == "point") {
+        HideAllEditGeomFrames();
+        frmEditGeomPoint->setVisible(true);
+    } else if (choice == "polygon") {
+        HideAllEditGeomFrames();
+        frmEditGeomPolygon->setVisible(true);
+        buildWeldedPointsOfSelectedGroup();
+    }
+    UpdateCameras();
+}
+
+void Form1::cmbTrackPoint_Change() {
+    // The views draw the selected track points only in "Point" mode.
+    frmTrackPoint->setVisible(cmbTrackPoint->currentText() == "Point");
+    UpdateCameras();
+}
+
+void Form1::SetGrpWorkspaceFrame_Params() {
+    using namespace Globals;
+    if (CurrSelEntityType != SelGroup) return;
+    txtSelectedGrpName->setEnabled(true);
+    txtSelectedGrpName->setText(QString::fromStdString(GetEntityName(CurrSelEntityHandle)));
+    // A group without polygons leaves the button as it was.
+    const int32_t p = OMBREL_group_get_first_polygon(CurrSelEntityHandle);
+    if (p == 0) return;
+    int32_t r = 0, g = 0, b = 0;
+    OMBREL_polygon_get_color(p, &r, &g, &b);
+    setBackColor(cmdGrpClr, platform::rgb(r, g, b));
+}
+
+void Form1::setBackColor(QPushButton* button, int32_t colour) {
+    button->setProperty("BackColor", colour);
+    button->setStyleSheet(QString("background-color: %1;").arg(platform::toQColor(colour).name()));
+}
+
+int32_t Form1::BackColor(const QPushButton* button) { return button->property("BackColor").toInt(); }
+
+void Form1::cmdGrpClr_Click() {
+    using namespace Globals;
+    auto record = std::make_unique<ActionUndoRedo>();
+    record->ActionType = ActApplyTextureToGrp;
+    record->SetActionObjects();
+    record->ApplyTexture->SetNewFillType(2);
+    // A cancelled dialog changes and records nothing.
+    const std::optional<int32_t> chosen = platform::prompts().chooseColour(lastDialogColour_);
+    if (!chosen) return;
+    lastDialogColour_ = *chosen;
+    if (CurrSelEntityType != SelGroup) return;
+    const bool polygonMode = NumSelPols != 0 && cmbObjEditGeom->currentText() == "Polygon";
+    scene::ColourSelectedGroup(*record->ApplyTexture, *chosen, polygonMode);
+    setBackColor(cmdGrpClr, *chosen);
+    UpdateCameras();
+    if (!UndoRedoStack) throw platform::EditorError("The undo history has not been created");
+    UndoRedoStack->Push(std::move(record));
+}
+
+void Form1::cmdLightColor_Click() {
+    using namespace Globals;
+    const std::optional<int32_t> chosen = platform::prompts().chooseColour(lastDialogColour_);
+    if (!chosen) return;
+    lastDialogColour_ = *chosen;
+    // The light's colour is not recorded for undo.
+    setBackColor(cmdLightColor, *chosen);
+    if (CurrSelEntityType != SelLight) return;
+    const std::array<uint8_t, 3> rgb = scene::ColourBytes(*chosen);
+    OMBREL_light_set_color(CurrSelEntityHandle, rgb.data());
+    ActivateSelLight();
+}
+
+// The chase dialog works on the current selection, a camera or a group.
+void Form1::cmdCamEditChase_Click() {
+    if (ShowCamChaseParams) ShowCamChaseParams();
+}
+
+void Form1::cmdEditGeomChase_Click() {
+    if (ShowCamChaseParams) ShowCamChaseParams();
 }
 
 void Form1::cmbTrackPoint_Populate() {
@@ -94,34 +256,6 @@ void Form1::cmbNewObjType_Populate() {
 void Form1::cmdCreate_Click() {
     // Building the chosen primitive comes with the geometry tools; until then
     // nothing is created.
-}
-
-void Form1::trwGroupView_Populate() {
-    trwGroupView_Reset();
-    addGroupNodes(*trwGroupView, Globals::RootGrp, "");
-}
-
-void Form1::trwGroupView_Reset() { trwGroupView->Clear(); }
-
-void Form1::trwCamTrackBK_Populate() {
-    trwCamTrackBK_Reset();
-    for (int32_t c = OMBREL_camera_get_first_camera(); c != 0; c = OMBREL_camera_get_next_camera(c)) {
-        if (OMBREL_camera_get_save_flag(c) != 1) continue;
-        trwCamTrackBK->Add("CAMERA", KeyedTree::NodeKey("Camera", c), Globals::GetEntityName(c), "Camera");
-        Globals::SceneCameras->Add(c);
-    }
-    for (int32_t b = OMBREL_background_get_first_background(); b != 0; b = OMBREL_background_get_next(b))
-        trwCamTrackBK->Add("BACKGROUND", KeyedTree::NodeKey("Background", b), Globals::GetEntityName(b),
-                           "Background");
-    for (int32_t t = OMBREL_track_get_first_track(); t != 0; t = OMBREL_track_get_next(t))
-        trwCamTrackBK->Add("TRACK", KeyedTree::NodeKey("Track", t), Globals::GetEntityName(t), "Track");
-}
-
-void Form1::trwCamTrackBK_Reset() {
-    trwCamTrackBK->Clear();
-    trwCamTrackBK->Add("", "CAMERA", "CAMERA", "Folder");
-    trwCamTrackBK->Add("", "BACKGROUND", "BACKGROUND", "Folder");
-    trwCamTrackBK->Add("", "TRACK", "TRACK", "Folder");
 }
 
 void Form1::trwCamTrackBK_Collapse(QTreeWidgetItem* Node) {
