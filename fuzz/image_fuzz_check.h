@@ -13,7 +13,7 @@ inline void decodeImageInput(const uint8_t* data, std::size_t size) {
     // Smaller caps than the editor's keep each run fast; the limit checks are the same code.
     ombrel::ImageLimits limits;
     limits.maxSide = 4096;
-    limits.maxBytes = int64_t(48) << 20;
+    limits.maxPixels = int64_t(4096) * 2048;
     try {
         const auto image = ombrel::decodeImage(data, size, "fuzz input", limits);
         const std::size_t pixels = std::size_t(image->width) * std::size_t(image->height);

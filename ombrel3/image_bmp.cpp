@@ -148,17 +148,6 @@ void readPalette(const Bytes& in, const Header& h, Image& image) {
     }
 }
 
-void checkSize(const Bytes& in, const Header& h, const ImageLimits& limits, bool expanding) {
-    const std::size_t at = 18;  // the width, first of the two sizes
-    if (expanding && (h.width > limits.maxSide || h.height > limits.maxSide))
-        in.fail("dimensions " + std::to_string(h.width) + "x" + std::to_string(h.height) + " exceed " +
-                    std::to_string(limits.maxSide) + " pixels a side",
-                at);
-    // rgba and index planes; both sides are at most 2^31, so the product fits.
-    if (h.width * h.height > limits.maxBytes / 5)
-        in.fail("dimensions " + std::to_string(h.width) + "x" + std::to_string(h.height) + " too large", at);
-}
-
 // Uncompressed rows: the file must hold every row (the last one may lack its padding).
 // Checked before any plane is allocated, so a small file cannot claim a huge picture.
 void checkRowsFit(const Bytes& in, const Header& h) {
@@ -216,13 +205,14 @@ void decodeRows(const Bytes& in, const Header& h, Image& image) {
 }
 
 // RLE8/RLE4: runs, end of line, end of bitmap, delta and absolute runs. Pixels the
-// data never reaches keep index 0; runs past the row's end are clipped.
-void decodeRle(const Bytes& in, const Header& h, Image& image) {
+// data never reaches keep index 0; runs past the row's end are clipped. Without an
+// index plane the data is only walked, so a fault is found before any plane exists.
+void decodeRle(const Bytes& in, const Header& h, uint8_t* index) {
     const bool four = h.compression == kBiRle4;
     const int64_t w = h.width, ht = h.height;
     int64_t x = 0, y = 0;  // y counts rows from the bottom
     auto put = [&](uint8_t v) {
-        if (x < w && y < ht) image.index[std::size_t((ht - 1 - y) * w + x)] = v;
+        if (x < w && y < ht) index[std::size_t((ht - 1 - y) * w + x)] = v;
         ++x;
     };
     std::size_t pos = h.dataOffset;
@@ -235,7 +225,8 @@ void decodeRle(const Bytes& in, const Header& h, Image& image) {
         const uint8_t count = in.at(pos)[0], value = in.at(pos)[1];
         pos += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i) put(four ? uint8_t(i % 2 ? value & 15 : value >> 4) : value);
+            if (index)
+                for (int i = 0; i < count; ++i) put(four ? uint8_t(i % 2 ? value & 15 : value >> 4) : value);
             continue;
         }
         switch (value) {
@@ -254,7 +245,9 @@ void decodeRle(const Bytes& in, const Header& h, Image& image) {
                 const std::size_t bytes = four ? (value + 1u) / 2 : value;
                 in.need(pos, bytes, "RLE absolute run");
                 const uint8_t* src = in.at(pos);
-                for (int i = 0; i < value; ++i) put(four ? uint8_t(i % 2 ? src[i / 2] & 15 : src[i / 2] >> 4) : src[i]);
+                if (index)
+                    for (int i = 0; i < value; ++i)
+                        put(four ? uint8_t(i % 2 ? src[i / 2] & 15 : src[i / 2] >> 4) : src[i]);
                 pos += std::min(bytes + (bytes & 1), in.size() - pos);  // runs are word-aligned
                 break;
             }
@@ -279,19 +272,22 @@ Image decodeBmp(const uint8_t* data, std::size_t size, const std::string& source
     if (!isBmp(data, size)) in.fail("not a BMP file", 0);
     const Header h = readHeader(in);
     const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
-    checkSize(in, h, limits, rle);
+    checkClaimedSize(h.width, h.height, limits, source, 18);
 
     Image image;
     image.width = int(h.width);
     image.height = int(h.height);
     const bool paletted = h.bits <= 8;
     if (paletted) readPalette(in, h, image);
-    if (!rle) checkRowsFit(in, h);
+    if (rle)
+        decodeRle(in, h, nullptr);
+    else
+        checkRowsFit(in, h);
     const std::size_t pixels = std::size_t(h.width * h.height);
     image.rgba.assign(pixels * 4, 255);
     if (paletted) image.index.assign(pixels, 0);
     if (rle)
-        decodeRle(in, h, image);
+        decodeRle(in, h, image.index.data());
     else
         decodeRows(in, h, image);
 

@@ -92,6 +92,18 @@ void failImage(const std::string& source, const std::string& what, std::size_t o
     throw ApiError("cannot read image " + source + ": " + what + " at offset " + std::to_string(offset));
 }
 
+void checkClaimedSize(int64_t width, int64_t height, const ImageLimits& limits, const std::string& source,
+                      std::size_t offset) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width <= 0 || height <= 0) failImage(source, "dimensions " + size + " hold no pixel", offset);
+    if (width > limits.maxSide || height > limits.maxSide)
+        failImage(source, "dimensions " + size + " exceed " + std::to_string(limits.maxSide) + " pixels a side",
+                  offset);
+    // Both sides are at most maxSide here, so the product fits.
+    if (width * height > limits.maxPixels)
+        failImage(source, "dimensions " + size + " exceed " + std::to_string(limits.maxPixels) + " pixels", offset);
+}
+
 std::shared_ptr<Image> decodeImage(const uint8_t* data, std::size_t size, const std::string& source,
                                    const ImageLimits& limits) {
     Image image;

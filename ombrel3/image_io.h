@@ -13,11 +13,15 @@
 
 namespace ombrel {
 
-// How large a decoded image may grow. Uncompressed BMPs are further bounded by
-// the bytes their file holds; RLE and JPEG data can expand, so they meet these caps.
+// The largest picture the engine shows, checked on the size a file claims before
+// any plane exists: RLE runs and arithmetic coding describe large pictures in a
+// few bytes. Each picture becomes one texture, and 16384 is the side GL drivers
+// commonly hold (llvmpipe's too). Shown, a picture costs about ten bytes a pixel
+// (its planes, the texture and its smaller levels), so it may have as many
+// pixels as 8192 x 4096.
 struct ImageLimits {
-    int maxSide = 16384;                   // width and height, in pixels
-    int64_t maxBytes = int64_t(256) << 20;  // decoded planes (rgba + index), in bytes
+    int maxSide = 16384;                      // width and height, in pixels
+    int64_t maxPixels = int64_t(8192) * 4096;  // width times height
 };
 
 // Decodes BMP or JPEG data (recognised by content). Throws ApiError naming
@@ -53,5 +57,9 @@ ImageCacheCounts imageCacheCounts();
 
 // For the decoders: throws ApiError "cannot read image <source>: <what> at offset <n>".
 [[noreturn]] void failImage(const std::string& source, const std::string& what, std::size_t offset);
+
+// For the decoders: refuses (failImage at `offset`) a claimed size past the limits.
+void checkClaimedSize(int64_t width, int64_t height, const ImageLimits& limits, const std::string& source,
+                      std::size_t offset);
 
 }  // namespace ombrel

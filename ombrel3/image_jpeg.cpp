@@ -3,12 +3,10 @@
 #include "api_support.h"
 #include "engine_state.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 
@@ -37,14 +35,8 @@ struct ErrorManager {
     const std::string* source;
     const uint8_t* data;
     std::size_t size;
-    // The first MCU row of each component that an arithmetic-coded scan decoded
-    // past a marker, from zeros (kNoRow: none), and where that was.
-    unsigned zeroFedFrom[MAX_COMPONENTS];
-    unsigned zeroFedRow, totalRows;
-    std::size_t zeroFedAt;
+    int loggedScan;  // the last scan whose arithmetic-coded data was logged as ending early
 };
-
-constexpr unsigned kNoRow = ~0u;
 
 [[noreturn]] void jumpOut(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
@@ -76,27 +68,43 @@ bool rowsMissing(const jpeg_decompress_struct& d) {
     return scanBringsRows(d) && d.input_iMCU_row + 1 < d.total_iMCU_rows;
 }
 
-void logWarning(j_common_ptr cinfo) {
-    const auto* err = reinterpret_cast<const ErrorManager*>(cinfo->err);
-    if (!cinfo->is_decompressor || !err->source) return;
-    const auto& d = *reinterpret_cast<j_decompress_ptr>(cinfo);
-    char text[JMSG_LENGTH_MAX];
-    cinfo->err->format_message(cinfo, text);
+// Logs "<source>: <what> at offset <n> (scan <s>, MCU row <r> of <t>)<after>".
+void logAtRow(const jpeg_decompress_struct& d, const char* what, unsigned row, const char* after) {
+    const auto* err = reinterpret_cast<const ErrorManager*>(d.err);
+    if (!err->source) return;
     try {
         std::string where = " at offset " + std::to_string(inputOffset(d, err->data, err->size));
-        if (d.input_iMCU_row < d.total_iMCU_rows)
-            where += " (scan " + std::to_string(d.input_scan_number) + ", MCU row " + std::to_string(d.input_iMCU_row + 1) +
-                     " of " + std::to_string(d.total_iMCU_rows) + ")";
-        logLine(1, *err->source + ": " + text + where + "; the picture is whole");
+        if (row <= d.total_iMCU_rows)
+            where += " (scan " + std::to_string(d.input_scan_number) + ", MCU row " + std::to_string(row) + " of " +
+                     std::to_string(d.total_iMCU_rows) + ")";
+        logLine(1, *err->source + ": " + what + where + after);
     } catch (...) {
         // A log line that cannot be made costs nothing but the line.
     }
 }
 
+void logWarning(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    const auto& d = *reinterpret_cast<j_decompress_ptr>(cinfo);
+    char text[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, text);
+    logAtRow(d, text, d.input_iMCU_row + 1, "; the picture is whole");
+}
+
+// A scan refining a coefficient of its band that no scan has brought: libjpeg
+// refines zeros, and every pixel is wrong. (An AC scan before its DC one raises the
+// same warning for the DC, harmless if the DC scan comes later.) Read as the
+// warning is raised, before the library notes the scan as the coefficient's.
+bool refinesNothing(const jpeg_decompress_struct& d) {
+    const int component = d.err->msg_parm.i[0], coefficient = d.err->msg_parm.i[1];
+    return d.Ah > 0 && d.coef_bits && component >= 0 && component < d.num_components && coefficient >= d.Ss &&
+           coefficient <= d.Se && coefficient < DCTSIZE2 && d.coef_bits[component][coefficient] < 0;
+}
+
 // The library "recovers" from missing or corrupt data by filling grey: a picture
 // so mended is refused. What leaves every row of the picture decoded passes, and
 // is logged: bytes between segments, a refining scan cut short, the last bits of
-// a scan missing in its last row, loose scan parameters.
+// a scan missing in its last row, loose scan parameters, scans out of turn.
 void emitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     ++cinfo->err->num_warnings;
@@ -113,9 +121,12 @@ void emitMessage(j_common_ptr cinfo, int level) {
             if (cinfo->is_decompressor && rowsMissing(*reinterpret_cast<j_decompress_ptr>(cinfo))) break;
             logWarning(cinfo);
             return;
+        case JWRN_BOGUS_PROGRESSION:
+            if (cinfo->is_decompressor && refinesNothing(*reinterpret_cast<j_decompress_ptr>(cinfo))) break;
+            logWarning(cinfo);
+            return;
         case JWRN_EXTRANEOUS_DATA:
-        case JWRN_NOT_SEQUENTIAL:
-        case JWRN_BOGUS_PROGRESSION: logWarning(cinfo); return;
+        case JWRN_NOT_SEQUENTIAL: logWarning(cinfo); return;
         default: break;
     }
     errorExit(cinfo);
@@ -130,22 +141,16 @@ void watchScans(j_common_ptr cinfo) {
     for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
         if (d->cur_comp_info[i] && d->cur_comp_info[i]->component_index < 32)
             err->scanned |= 1u << d->cur_comp_info[i]->component_index;
-    // The arithmetic decoder meets a marker in silence and goes on with zeros; a
-    // marker met while rows of the scan are still to come means the data is cut,
-    // unless those rows are what zeros stand for (see tailIsUniform).
-    // Called between rows, so input_iMCU_row is the next row to read.
-    if (d->arith_code && d->unread_marker && !isRestartMarker(d->unread_marker) && scanBringsRows(*d) &&
-        d->input_iMCU_row < d->total_iMCU_rows) {
-        for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
-            if (const jpeg_component_info* comp = d->cur_comp_info[i]; comp && comp->component_index < MAX_COMPONENTS) {
-                unsigned& from = err->zeroFedFrom[comp->component_index];
-                from = std::min(from, unsigned(d->input_iMCU_row));
-            }
-        if (d->input_iMCU_row < err->zeroFedRow) {
-            err->zeroFedRow = d->input_iMCU_row;
-            err->totalRows = d->total_iMCU_rows;
-            err->zeroFedAt = inputOffset(*d, err->data, err->size);
-        }
+    // The arithmetic decoder meets a marker in silence and goes on with zeros, by
+    // the coding's convention: its encoder leaves out the zeros a scan ends with, so a
+    // whole file's data often ends rows early, and a cut file with an end marker
+    // after it is byte for byte a whole one of another picture. Both load as
+    // libjpeg decodes them; the early end is logged, once a scan. Called between
+    // rows, so input_iMCU_row is the next row to read.
+    if (d->arith_code && d->unread_marker && !isRestartMarker(d->unread_marker) &&
+        d->input_iMCU_row < d->total_iMCU_rows && d->input_scan_number != err->loggedScan) {
+        err->loggedScan = d->input_scan_number;
+        logAtRow(*d, "arithmetic-coded data ends early", d->input_iMCU_row, "; the rows after it are decoded from zeros");
     }
     if (d->input_scan_number <= kMaxScans) return;
     std::snprintf(err->message, JMSG_LENGTH_MAX, "more than %d scans", kMaxScans);
@@ -162,10 +167,7 @@ void setUpErrors(ErrorManager& err) {
     err.source = nullptr;
     err.data = nullptr;
     err.size = 0;
-    std::fill(std::begin(err.zeroFedFrom), std::end(err.zeroFedFrom), kNoRow);
-    err.zeroFedRow = kNoRow;
-    err.totalRows = 0;
-    err.zeroFedAt = 0;
+    err.loggedScan = 0;
 }
 
 struct Decoder {
@@ -178,14 +180,6 @@ struct Decoder {
         if (created) jpeg_destroy_decompress(&cinfo);
     }
 };
-
-void checkDimensions(const Decoder& d, const uint8_t* data, std::size_t size, const std::string& source,
-                     const ImageLimits& limits) {
-    const int64_t w = d.cinfo.image_width, h = d.cinfo.image_height;
-    if (w <= 0 || h <= 0 || w > limits.maxSide || h > limits.maxSide || w * h > limits.maxBytes / 5)
-        failImage(source, "dimensions " + std::to_string(w) + "x" + std::to_string(h) + " too large",
-                  inputOffset(d.cinfo, data, size));
-}
 
 // An end marker in place of whole scans leaves no warning behind: what no scan
 // brought (a component, or coefficients a progressive file never finished) is
@@ -201,54 +195,18 @@ const char* missingScans(const jpeg_decompress_struct& cinfo) {
     return nullptr;
 }
 
-// Reads the headers up to the first scan, the scans watched as they come when
-// asked; the caller's setjmp is in place.
-void openData(Decoder& d, const uint8_t* data, std::size_t size, const ImageLimits& limits, bool watch) {
+// Reads the headers up to the first scan, the scans watched as they come.
+// The caller's setjmp is in place.
+void openData(Decoder& d, const uint8_t* data, std::size_t size, const ImageLimits& limits) {
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
-    d.cinfo.mem->max_memory_to_use = long(limits.maxBytes);
-    if (watch) {
-        d.progress.progress_monitor = watchScans;
-        d.cinfo.progress = &d.progress;
-    }
+    // Whole-image coefficients (progressive and multi-scan files) take two bytes a
+    // sample, four components at most at full size.
+    d.cinfo.mem->max_memory_to_use = long(limits.maxPixels * 10 + (int64_t(16) << 20));
+    d.progress.progress_monitor = watchScans;
+    d.cinfo.progress = &d.progress;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d.cinfo, TRUE);
-}
-
-// An arithmetic coder drops the zero bytes its data ends with, and rows that
-// cost next to nothing (a plain colour) are all zeros: so rows decoded from zeros
-// are the picture's own only when every block there is the plain one before it.
-// A cut leaves blocks that are not. Read again as coefficients, only for files
-// whose data ran out early.
-bool tailIsUniform(const uint8_t* data, std::size_t size, const unsigned (&zeroFedFrom)[MAX_COMPONENTS],
-                   const ImageLimits& limits) {
-    const auto d = std::make_unique<Decoder>();
-    d->cinfo.err = &d->err.pub;
-    setUpErrors(d->err);
-    d->err.data = data;
-    d->err.size = size;
-    if (setjmp(d->err.jump)) return false;
-    openData(*d, data, size, limits, false);
-    jvirt_barray_ptr* planes = jpeg_read_coefficients(&d->cinfo);
-    for (int c = 0; c < d->cinfo.num_components && c < MAX_COMPONENTS; ++c) {
-        if (zeroFedFrom[c] == kNoRow) continue;
-        const jpeg_component_info& comp = d->cinfo.comp_info[c];
-        bool first = true;
-        JCOEF dc = 0;
-        for (JDIMENSION y = zeroFedFrom[c] * JDIMENSION(comp.v_samp_factor); y < comp.height_in_blocks; ++y) {
-            JBLOCKARRAY row = d->cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&d->cinfo), planes[c], y,
-                                                               1, FALSE);
-            for (JDIMENSION x = 0; x < comp.width_in_blocks; ++x) {
-                const JCOEF* block = row[0][x];
-                if (!first && block[0] != dc) return false;
-                for (int k = 1; k < DCTSIZE2; ++k)
-                    if (block[k] != 0) return false;
-                dc = block[0];
-                first = false;
-            }
-        }
-    }
-    return true;
 }
 
 // Adobe's CMYK files store inverted ink, so the plain product gives the colour.
@@ -332,8 +290,8 @@ Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& sourc
     d->err.size = size;
     if (setjmp(d->err.jump)) failImage(source, d->err.message, inputOffset(d->cinfo, data, size));
 
-    openData(*d, data, size, limits, true);
-    checkDimensions(*d, data, size, source, limits);
+    openData(*d, data, size, limits);
+    checkClaimedSize(d->cinfo.image_width, d->cinfo.image_height, limits, source, inputOffset(d->cinfo, data, size));
     const J_COLOR_SPACE space = d->cinfo.jpeg_color_space;
     d->cinfo.out_color_space = space == JCS_CMYK || space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&d->cinfo);
@@ -341,7 +299,9 @@ Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& sourc
     image.width = int(d->cinfo.output_width);
     image.height = int(d->cinfo.output_height);
     d->row.resize(std::size_t(d->cinfo.output_width) * std::size_t(d->cinfo.output_components));
-    // Rows are appended as they decode, so a short file never costs the full image.
+    // Rows are appended as they decode: the pages of rows a refused file never
+    // reaches are never touched, and no row is copied twice.
+    image.rgba.reserve(std::size_t(image.width) * std::size_t(image.height) * 4);
     while (d->cinfo.output_scanline < d->cinfo.output_height) {
         JSAMPROW rows[1] = {d->row.data()};
         if (jpeg_read_scanlines(&d->cinfo, rows, 1) != 1)
@@ -349,11 +309,6 @@ Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& sourc
         appendRow(*d, image);
     }
     if (const char* missing = missingScans(d->cinfo)) failImage(source, missing, inputOffset(d->cinfo, data, size));
-    if (d->err.zeroFedRow != kNoRow && !tailIsUniform(data, size, d->err.zeroFedFrom, limits))
-        failImage(source,
-                  "arithmetic-coded data ends in MCU row " + std::to_string(d->err.zeroFedRow) + " of " +
-                      std::to_string(d->err.totalRows),
-                  d->err.zeroFedAt);
     // No jpeg_finish_decompress: a file that lacks only its end marker is still whole.
     return image;
 }

@@ -13,9 +13,10 @@ namespace ombrel {
 
 bool isJpeg(const uint8_t* data, std::size_t size);
 
-// True colours only (the index plane stays empty for buildPalette). Missing or
-// corrupt data is an error, not a grey lower half, whether or not an end marker
-// follows the cut.
+// True colours only (the index plane stays empty for buildPalette). Huffman-coded
+// data missing or corrupt is an error, not a grey lower half, whether or not an end
+// marker follows the cut; arithmetic-coded data ending early reads as libjpeg reads
+// it (zeros), logged. Missing scans and refinements of nothing are errors.
 Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits);
 
 // Baseline JPEG of the image's true colours; throws ApiError naming dest on failure.

@@ -1,12 +1,12 @@
 // The BMP reader through decodeImage: every depth and header, RLE, and bad data.
 #include "bmp_builder.h"
+#include "peak_memory.h"
 
 #include "api_support.h"
 #include "image_io.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 using bmptest::BmpSpec;
@@ -255,27 +255,14 @@ TEST(ImageBmp, BadDataThrowsNamingSourceAndOffset) {
     }
 }
 
-long peakKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-// The peak resident size in kB, after the kernel restarts it from the present size.
-long restartPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return peakKb();
-}
-
 // A few kilobytes claiming the largest picture the limits allow: refused as larger
-// than the file before its planes (a quarter of a gigabyte) are ever touched.
+// than the file before its planes (160 MB) are ever touched.
 TEST(ImageBmp, ASizeTheFileCannotHoldIsRefusedBeforeAnyPlane) {
     std::vector<uint8_t> bytes = valid8();
     bmptest::set32(bytes, 18, 16384);
-    bmptest::set32(bytes, 22, 3276);
+    bmptest::set32(bytes, 22, 2048);
     bytes.resize(9 * 1024, 7);
-    const long before = restartPeak();
+    const long before = peakmemory::restartPeak();
     ASSERT_GT(before, 0) << "no peak resident size to read";
     try {
         decode(bytes, "/some/folder/claim.bmp");
@@ -283,7 +270,7 @@ TEST(ImageBmp, ASizeTheFileCannotHoldIsRefusedBeforeAnyPlane) {
     } catch (const ombrel::ApiError& e) {
         EXPECT_NE(std::string(e.what()).find("larger than the file"), std::string::npos) << e.what();
     }
-    EXPECT_LT(peakKb() - before, 16 * 1024) << "kB resident beyond the start";
+    EXPECT_LT(peakmemory::peakKb() - before, 16 * 1024) << "kB resident beyond the start";
 }
 
 }  // namespace

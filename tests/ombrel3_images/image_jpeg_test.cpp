@@ -1,4 +1,6 @@
 // The JPEG reader and writer: round trip within a tolerance, grey files, bad data.
+#include "jpeg_builder.h"
+
 #include "api_support.h"
 #include "image_io.h"
 #include "engine_state.h"
@@ -15,6 +17,10 @@
 
 #include <jpeglib.h>
 
+using jpegtest::colourJpeg;
+using jpegtest::Layout;
+using jpegtest::markers;
+using jpegtest::writeJpeg;
 using ombrel::Image;
 
 namespace {
@@ -51,39 +57,6 @@ TEST(ImageJpeg, RoundTripStaysWithinTolerance) {
     }
     EXPECT_LE(worst, 12);
     ASSERT_EQ(decoded->index.size(), 40u * 24u);  // quantised for the transparent index
-}
-
-// A file written straight through libjpeg: `fill` gives each row's samples and
-// `configure` may change the settings after the defaults.
-std::vector<uint8_t> writeJpeg(int w, int h, int components, J_COLOR_SPACE space, int quality,
-                               const std::function<void(int y, uint8_t* row)>& fill,
-                               const std::function<void(jpeg_compress_struct&)>& configure = {}) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (configure) configure(cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(std::size_t(w) * std::size_t(components), 0);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        fill(int(cinfo.next_scanline), row.data());
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
 }
 
 // A one-component file, dark on the left and light on the right.
@@ -148,49 +121,20 @@ TEST(ImageJpeg, BadDataThrowsNamingSourceAndOffset) {
     }
 }
 
-enum class Layout { Baseline, Progressive, ScanPerComponent, Arithmetic, ArithmeticProgressive };
-
-// A colour file in the given scan layout; `more` may change the settings further.
-std::vector<uint8_t> colourJpeg(const Image& image, Layout layout,
-                                const std::function<void(jpeg_compress_struct&)>& more = {}) {
-    jpeg_scan_info scans[3];
-    const auto fill = [&image](int y, uint8_t* row) {
-        const uint8_t* src = image.rgba.data() + std::size_t(y) * std::size_t(image.width) * 4;
-        for (int x = 0; x < image.width; ++x)
-            for (int k = 0; k < 3; ++k) row[x * 3 + k] = src[x * 4 + k];
-    };
-    return writeJpeg(image.width, image.height, 3, JCS_RGB, 92, fill, [&](jpeg_compress_struct& cinfo) {
-        if (layout == Layout::Progressive || layout == Layout::ArithmeticProgressive) jpeg_simple_progression(&cinfo);
-        if (layout == Layout::Arithmetic || layout == Layout::ArithmeticProgressive) cinfo.arith_code = TRUE;
-        if (more) more(cinfo);
-        if (layout == Layout::ScanPerComponent) {
-            for (int c = 0; c < 3; ++c) scans[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
-            cinfo.scan_info = scans;
-            cinfo.num_scans = 3;
-        }
-    });
-}
-
-std::vector<std::size_t> markers(const std::vector<uint8_t>& bytes, uint8_t marker) {
-    std::vector<std::size_t> at;
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == marker) at.push_back(i);
-    return at;
-}
-
-// However it is cut, with an end marker put back or not, a file short of rows or
-// of whole scans is refused with the reason, Huffman or arithmetic coded (whose
-// decoder meets the cut in silence); only the whole file loads.
+// However it is cut, with an end marker put back or not, a Huffman-coded file
+// short of rows or of whole scans is refused with the reason; only the whole file
+// loads. Arithmetic-coded data cut inside a scan reads as libjpeg reads it (see
+// below), but whole scans missing are refused all the same.
 TEST(ImageJpeg, CutFilesAreRefusedWithOrWithoutAnEndMarker) {
     const Image original = gradient(96, 320);  // twenty MCU rows
     const struct {
         const char* name;
         Layout layout;
-    } layouts[] = {{"baseline", Layout::Baseline},
-                   {"progressive", Layout::Progressive},
-                   {"one scan per component", Layout::ScanPerComponent},
-                   {"arithmetic", Layout::Arithmetic},
-                   {"arithmetic progressive", Layout::ArithmeticProgressive}};
+        bool cutInsideScans;
+    } layouts[] = {{"baseline", Layout::Baseline, true},
+                   {"progressive", Layout::Progressive, true},
+                   {"one scan per component", Layout::ScanPerComponent, true},
+                   {"arithmetic progressive", Layout::ArithmeticProgressive, false}};
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
         const std::vector<uint8_t> whole = colourJpeg(original, layout.layout);
@@ -216,7 +160,8 @@ TEST(ImageJpeg, CutFilesAreRefusedWithOrWithoutAnEndMarker) {
         while (!(whole[firstEnd] == 0xFF && whole[firstEnd + 1] != 0 && (whole[firstEnd + 1] & 0xF8) != 0xD0))
             ++firstEnd;
         std::vector<std::size_t> cuts;
-        for (int tenth : {1, 5, 9}) cuts.push_back(firstData + (firstEnd - firstData) * std::size_t(tenth) / 10);
+        if (layout.cutInsideScans)
+            for (int tenth : {1, 5, 9}) cuts.push_back(firstData + (firstEnd - firstData) * std::size_t(tenth) / 10);
         cuts.insert(cuts.end(), scans.begin() + 1, scans.end());
         for (std::size_t cut : cuts) {
             const std::vector<uint8_t> head(whole.begin(), whole.begin() + long(cut));
@@ -315,8 +260,49 @@ std::vector<uint8_t> inserted(std::vector<uint8_t> bytes, std::size_t at, const 
     return bytes;
 }
 
+// The scan, its header and data, moved to follow another scan's data.
+std::vector<uint8_t> movedAfter(const std::vector<uint8_t>& bytes, std::size_t sos, std::size_t laterSos) {
+    const std::size_t end = scanData(bytes, sos).second, laterEnd = scanData(bytes, laterSos).second;
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + long(sos));
+    out.insert(out.end(), bytes.begin() + long(end), bytes.begin() + long(laterEnd));
+    out.insert(out.end(), bytes.begin() + long(sos), bytes.begin() + long(end));
+    out.insert(out.end(), bytes.begin() + long(laterEnd), bytes.end());
+    return out;
+}
+
+// One random 8x8 tile repeated: every block alike, and costing nothing once the
+// arithmetic coder has learnt it.
+Image tiled(int w, int h) {
+    std::srand(7);
+    uint8_t tile[8][8][3];
+    for (auto& row : tile)
+        for (auto& texel : row)
+            for (uint8_t& v : texel) v = uint8_t(std::rand());
+    Image image;
+    image.width = w;
+    image.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* t = tile[y % 8][x % 8];
+            image.rgba.insert(image.rgba.end(), {t[0], t[1], t[2], 255});
+        }
+    return image;
+}
+
+// A gradient above, 2-pixel stripes below the middle.
+Image striped(int w, int h) {
+    Image image = gradient(w, h);
+    for (std::size_t i = image.rgba.size() / 2; i < image.rgba.size(); i += 4) {
+        const uint8_t v = (i / 4 % std::size_t(w)) / 2 % 2 ? 220 : 30;
+        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = v;
+    }
+    return image;
+}
+
 // What libjpeg decodes to a whole picture, warning or not, loads with libjpeg's
-// pixels, and the warning is logged with the file and the place.
+// pixels, and the warning is logged with the file and the place. Arithmetic-coded
+// data that ends before the last row of its scan is read as libjpeg reads it:
+// the encoder leaves out the zeros a scan ends with, so whole files end so too.
 TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     const Image original = gradient(96, 64);
     const std::vector<uint8_t> base = colourJpeg(original, Layout::Baseline);
@@ -344,26 +330,50 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     std::fill(plainColour.rgba.begin(), plainColour.rgba.end(), 90);
     std::vector<uint8_t> looseScan = base;
     looseScan[sos + 2 + (std::size_t(base[sos + 2]) << 8 | base[sos + 3]) - 1] = 0x01;  // Ah/Al of a sequential scan
+    // Arithmetic-coded files cut inside their first scan (twenty MCU rows).
+    const Image tall = gradient(96, 320);
+    const std::vector<uint8_t> arithmetic = colourJpeg(tall, Layout::Arithmetic);
+    const std::vector<uint8_t> arithmeticProgressive = colourJpeg(tall, Layout::ArithmeticProgressive);
+    const auto [dataBegin, dataEnd] = scanData(arithmetic, markers(arithmetic, 0xDA)[0]);
+    const std::vector<uint8_t> arithmeticCut(arithmetic.begin(), arithmetic.begin() + long((dataBegin + dataEnd) / 2));
+    const std::size_t dcScan = markers(arithmeticProgressive, 0xDA)[0];
+    const std::vector<std::size_t> progressiveScans = markers(progressive, 0xDA);
 
+    const std::vector<std::string> warning = {"/pictures/odd.jpg: ", " at offset "};
+    const std::vector<std::string> endsEarly = {"/pictures/odd.jpg: arithmetic-coded data ends early at offset "};
+    const std::vector<std::string> endsInFirstScan = {"/pictures/odd.jpg: arithmetic-coded data ends early at offset ",
+                                                      " (scan 1, MCU row ", " of 20)"};
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool warns;
+        std::vector<std::string> logged;  // what the log must hold; empty: anything
     } cases[] = {
-        {"two zero bytes between header segments", inserted(base, findMarker(base, 0xDB), {0, 0}), true},
-        {"extraneous bytes before the scan", inserted(base, sos, std::vector<uint8_t>(300, 0x11)), true},
-        {"a refinement scan cut short", halveScan(scripted, refinement), true},
-        {"an AC scan cut short", halveScan(scripted, firstAc), true},
-        {"the last bits of the only scan missing", inserted(lastBitsGone, lastBitsGone.size(), {0xFF, 0xD9}), true},
-        {"the last bits and the end marker missing", lastBitsGone, true},
-        {"a stray byte before the end marker", inserted(progressive, progressive.size() - 2, {0x42}), false},
+        {"two zero bytes between header segments", inserted(base, findMarker(base, 0xDB), {0, 0}), warning},
+        {"extraneous bytes before the scan", inserted(base, sos, std::vector<uint8_t>(300, 0x11)), warning},
+        {"a refinement scan cut short", halveScan(scripted, refinement), warning},
+        {"an AC scan cut short", halveScan(scripted, firstAc), warning},
+        {"the last bits of the only scan missing", inserted(lastBitsGone, lastBitsGone.size(), {0xFF, 0xD9}), warning},
+        {"the last bits and the end marker missing", lastBitsGone, warning},
+        {"a stray byte before the end marker", inserted(progressive, progressive.size() - 2, {0x42}), {}},
         {"stray bytes before the end marker", inserted(progressive, progressive.size() - 2, std::vector<uint8_t>(20, 0x42)),
-         true},
-        {"loose scan parameters", looseScan, true},
-        {"bytes after the end marker", inserted(base, base.size(), {1, 2, 3, 0xFF, 0xD8}), false},
-        {"arithmetic coded, one colour below the middle", colourJpeg(plainBelow, Layout::Arithmetic), false},
-        {"arithmetic coded, one colour", colourJpeg(plainColour, Layout::Arithmetic), false},
-        {"arithmetic progressive, one colour", colourJpeg(plainColour, Layout::ArithmeticProgressive), false},
+         warning},
+        {"loose scan parameters", looseScan, warning},
+        {"the DC scan after the first AC scan", movedAfter(progressive, progressiveScans[0], progressiveScans[1]),
+         {"/pictures/odd.jpg: Inconsistent progression sequence for component 0 coefficient 0 at offset "}},
+        {"bytes after the end marker", inserted(base, base.size(), {1, 2, 3, 0xFF, 0xD8}), {}},
+        {"arithmetic coded, one colour below the middle", colourJpeg(plainBelow, Layout::Arithmetic), {}},
+        {"arithmetic coded, one colour", colourJpeg(plainColour, Layout::Arithmetic), {}},
+        {"arithmetic progressive, one colour", colourJpeg(plainColour, Layout::ArithmeticProgressive), {}},
+        {"arithmetic coded, tiled", colourJpeg(tiled(96, 128), Layout::Arithmetic), {}},
+        {"arithmetic progressive, tiled", colourJpeg(tiled(96, 128), Layout::ArithmeticProgressive), endsEarly},
+        {"arithmetic coded, striped below", colourJpeg(striped(96, 128), Layout::Arithmetic), {}},
+        {"arithmetic progressive, striped below", colourJpeg(striped(96, 128), Layout::ArithmeticProgressive),
+         endsEarly},
+        {"arithmetic coded, cut in the middle", arithmeticCut, endsInFirstScan},
+        {"arithmetic coded, cut in the middle, an end marker after it", inserted(arithmeticCut, arithmeticCut.size(), {0xFF, 0xD9}),
+         endsInFirstScan},
+        {"arithmetic progressive, its first scan cut in the middle",
+         halveScan(arithmeticProgressive, dcScan), endsInFirstScan},
     };
     std::string log;
     ombrel::state().logFn = [](int32_t, const char* line, void* user) {
@@ -389,13 +399,56 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
         for (std::size_t i = 0; i < std::size_t(plain.width) * std::size_t(plain.height); ++i)
             for (std::size_t k = 0; k < 3; ++k) differing += image->rgba[4 * i + k] != plain.rgb[3 * i + k];
         EXPECT_EQ(differing, 0);
-        if (c.warns) {
-            EXPECT_NE(log.find("/pictures/odd.jpg: "), std::string::npos) << log;
-            EXPECT_NE(log.find(" at offset "), std::string::npos) << log;
-        }
+        for (const std::string& part : c.logged) EXPECT_NE(log.find(part), std::string::npos) << part << " in\n" << log;
     }
     ombrel::state().logFn = nullptr;
     ombrel::state().logUser = nullptr;
+}
+
+// The scan, its header and data, taken out of the file.
+std::vector<uint8_t> withoutScan(const std::vector<uint8_t>& bytes, std::size_t sos) {
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + long(sos));
+    out.insert(out.end(), bytes.begin() + long(scanData(bytes, sos).second), bytes.end());
+    return out;
+}
+
+// libjpeg decodes a progressive file whose scans refine or follow up coefficients
+// no scan has brought from zeros, with only a warning: every pixel wrong. Such a
+// file is refused with the library's reason, Huffman or arithmetic coded.
+TEST(ImageJpeg, AProgressiveFileWithACoefficientLackingItsFirstPassIsRefused) {
+    Image picture = tiled(96, 64);
+    const Image shade = gradient(96, 64);
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) picture.rgba[i] = uint8_t((picture.rgba[i] + shade.rgba[i]) / 2);
+    for (Layout layout : {Layout::Progressive, Layout::ArithmeticProgressive}) {
+        SCOPED_TRACE(layout == Layout::Progressive ? "Huffman coded" : "arithmetic coded");
+        const std::vector<uint8_t> whole = colourJpeg(picture, layout);
+        const std::size_t dcScan = markers(whole, 0xDA)[0];
+        const std::size_t highBand = scanWhere(whole, [](int ss, int ah) { return ss == 6 && ah == 0; });
+        ASSERT_LT(highBand, whole.size());
+        std::vector<uint8_t> brokenMarker = whole;
+        brokenMarker[dcScan + 1] = 0xFE;  // the DC scan read as a comment, its data as stray bytes
+        const struct {
+            const char* name;
+            std::vector<uint8_t> bytes;
+        } cases[] = {
+            {"the first scan's marker broken", brokenMarker},
+            {"the DC scan removed", withoutScan(whole, dcScan)},
+            {"the first pass of the luminance's high band removed", withoutScan(whole, highBand)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(plainDecode(c.bytes).width, 96) << "libjpeg gives no picture";
+            try {
+                ombrel::decodeImage(c.bytes.data(), c.bytes.size(), "/pictures/steps.jpg");
+                ADD_FAILURE() << "loaded";
+            } catch (const ombrel::ApiError& e) {
+                const std::string text = e.what();
+                EXPECT_EQ(text.rfind("cannot read image /pictures/steps.jpg: ", 0), 0u) << text;
+                EXPECT_NE(text.find("progression"), std::string::npos) << text;
+                EXPECT_NE(text.find(" at offset "), std::string::npos) << text;
+            }
+        }
+    }
 }
 
 TEST(ImageJpeg, LimitsRefuseLargeImagesBeforeDecoding) {
