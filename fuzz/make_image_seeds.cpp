@@ -1,6 +1,7 @@
 // Writes the BMP and JPEG seed corpora: one small file per variant the readers know.
 // Usage: fuzz_make_image_seeds <tests/data/fuzz>
 #include "bmp_builder.h"
+#include "jpeg_builder.h"
 
 #include "api_support.h"
 #include "image_io.h"
@@ -79,34 +80,31 @@ void writeBmps(const std::filesystem::path& dir) {
 // Grey, progressive or arithmetic-coded files need the library's own settings,
 // beyond encodeJpeg.
 std::vector<uint8_t> jpegWith(int w, int h, bool grey, bool progressive, int restart, bool arithmetic = false) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 75, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    cinfo.restart_interval = JDIMENSION(restart);
-    cinfo.arith_code = arithmetic ? TRUE : FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(std::size_t(w) * std::size_t(cinfo.input_components));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 11 + cinfo.next_scanline * 29);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    const std::size_t samples = std::size_t(w) * (grey ? 1 : 3);
+    return jpegtest::writeJpeg(
+        w, h, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, 75,
+        [samples](int y, uint8_t* row) {
+            for (std::size_t i = 0; i < samples; ++i) row[i] = uint8_t(i * 11 + std::size_t(y) * 29);
+        },
+        [&](jpeg_compress_struct& cinfo) {
+            if (progressive) jpeg_simple_progression(&cinfo);
+            cinfo.restart_interval = JDIMENSION(restart);
+            cinfo.arith_code = arithmetic ? TRUE : FALSE;
+        });
+}
+
+// One 8x8 tile repeated, arithmetic coded and progressive: the coder leaves out
+// the zeros its scans end with, so their data ends rows before the last.
+std::vector<uint8_t> tiledArithmetic() {
+    return jpegtest::writeJpeg(
+        32, 32, 3, JCS_RGB, 75,
+        [](int y, uint8_t* row) {
+            for (std::size_t i = 0; i < 32 * 3; ++i) row[i] = uint8_t((i / 3 % 8 * 37 + std::size_t(y % 8) * 91) * (i % 3 + 1));
+        },
+        [](jpeg_compress_struct& cinfo) {
+            jpeg_simple_progression(&cinfo);
+            cinfo.arith_code = TRUE;
+        });
 }
 
 void writeJpegs(const std::filesystem::path& dir) {
@@ -120,6 +118,7 @@ void writeJpegs(const std::filesystem::path& dir) {
     save(dir / "restarts.jpg", jpegWith(24, 16, false, false, 1));
     save(dir / "arithmetic.jpg", jpegWith(24, 16, false, false, 0, true));
     save(dir / "arithmetic_progressive.jpg", jpegWith(17, 9, false, true, 1, true));
+    save(dir / "arithmetic_tiled_progressive.jpg", tiledArithmetic());
 }
 
 }  // namespace

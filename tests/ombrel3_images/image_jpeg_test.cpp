@@ -12,7 +12,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include <jpeglib.h>
