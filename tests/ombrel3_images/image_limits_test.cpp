@@ -93,6 +93,7 @@ std::vector<Kind> everyKind() {
         {"BMP 24 bits", bmptest::makeBmp(bmpSpec(24)), bmpClaim},
         {"BMP 24 bits top-down", bmptest::makeBmp(bmpSpec(24, 0, 40, true)), bmpClaim},
         {"BMP 32 bits V5 header", bmptest::makeBmp(bmpSpec(32, 0, 124)), bmpClaim},
+        {"BMP 32 bits bitfields top-down", bmptest::makeBmp(bmpSpec(32, 3, 40, true)), bmpClaim},
         {"BMP RLE4", bmptest::makeBmp(rleSpec(true)), bmpClaim},
         {"BMP RLE8", bmptest::makeBmp(rleSpec(false)), bmpClaim},
         {"JPEG baseline", jpegtest::colourJpeg(image, Layout::Baseline), jpegtest::claiming},
