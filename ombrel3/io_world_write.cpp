@@ -70,6 +70,13 @@ public:
         std::string out;
         out.reserve(4096);
         out += "OMBREL-WORLD 1\n";
+        // Which recorded files were the world's own, should its folder be copied or
+        // moved; a portable world names no absolute path.
+        if (!(flags_ & OMBREL_SAVE_PORTABLE)) {
+            out += "saved-in ";
+            appendQuoted(out, absoluteFolder(folder_.string()));
+            out += '\n';
+        }
         if (flags_ & OMBREL_SAVE_WORLD_OBJECTS) {
             out += "atmosphere ";
             rgb(out, w_.fog);
