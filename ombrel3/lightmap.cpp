@@ -669,8 +669,12 @@ int32_t createLightMap(int32_t polygon, const LightMapParams& params) {
     if (g_batch && g_batch->serves(polygon, params)) {
         try {
             return g_batch->claim(p);
-        } catch (...) {
+        } catch (const std::exception& e) {
             // What follows is computed without the batch.
+            g_batch.reset();
+            logLine(1, std::string("light maps: the batch stopped: ") + e.what());
+            throw;
+        } catch (...) {
             g_batch.reset();
             throw;
         }

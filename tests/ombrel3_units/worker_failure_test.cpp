@@ -152,9 +152,12 @@ TEST_P(WorkerFailureTest, TheOperationFailsWithTheReasonAndTheNextOneSucceeds) {
             const bool batch = c.operation == Operation::MapsInABatch;
             {
                 const FailingSteps failing(c.pool, c.callingThread);
-                std::string failure;
+                std::string failure, log;
                 if (batch) {
+                    OMBREL_ext_set_log_callback(collectLog, &log);
                     failure = mapTilesInABatch();
+                    OMBREL_ext_set_log_callback(nullptr, nullptr);
+                    EXPECT_NE(log.find(std::string("the batch stopped: ") + kReason), std::string::npos) << log;
                 } else {
                     EXPECT_EQ(map(floor), 0);
                     failure = OMBREL_ext_get_last_error();
