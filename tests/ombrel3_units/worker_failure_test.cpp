@@ -98,14 +98,19 @@ protected:
     int32_t map(int32_t polygon) { return OMBREL_polygon_create_lightmap(polygon, 32, 1, 1, 0, 2); }
 
     // A map for every tile in a batch; the first failure's reason, "" when none.
-    std::string mapTilesInABatch() {
+    std::string mapTilesInABatch(int* failed = nullptr) {
         EXPECT_EQ(OMBREL_ext_lightmap_begin(tilesGroup, 32, 1, 1, 0, 2), 0);
         // As the dialog does before a claim; a failed batch is ready at once.
         EXPECT_EQ(OMBREL_ext_lightmap_ready(tiles.back(), 60000), 1);
         std::string failure;
-        for (int32_t tile : tiles)
-            if (!map(tile) && failure.empty()) failure = OMBREL_ext_get_last_error();
+        int failures = 0;
+        for (int32_t tile : tiles) {
+            if (map(tile)) continue;
+            ++failures;
+            if (failure.empty()) failure = OMBREL_ext_get_last_error();
+        }
         OMBREL_ext_lightmap_end();
+        if (failed) *failed = failures;
         return failure;
     }
 
@@ -155,8 +160,10 @@ TEST_P(WorkerFailureTest, TheOperationFailsWithTheReasonAndTheNextOneSucceeds) {
                 std::string failure, log;
                 if (batch) {
                     OMBREL_ext_set_log_callback(collectLog, &log);
-                    failure = mapTilesInABatch();
+                    int failed = 0;
+                    failure = mapTilesInABatch(&failed);
                     OMBREL_ext_set_log_callback(nullptr, nullptr);
+                    EXPECT_EQ(failed, 1) << "the tiles after the failed one get their maps";
                     EXPECT_NE(log.find(std::string("the batch stopped: ") + kReason), std::string::npos) << log;
                 } else {
                     EXPECT_EQ(map(floor), 0);
