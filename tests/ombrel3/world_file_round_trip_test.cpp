@@ -194,20 +194,21 @@ TEST_F(WorldFileRoundTrip, CoordinatesComeBackBitForBit) {
 
 // A texture keeps the file its record names, whatever lies in the world's own
 // bitmaps folder under the same name; only a file that was in the world's own
-// bitmaps folder when it was saved is read from the copied folder's own.
+// bitmaps folder when it was saved is read from a copied or moved folder's own.
 TEST_F(WorldFileRoundTrip, ATextureKeepsItsOwnFileBesideASameNamedOneInTheWorldsFolder) {
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
         const char* textureFolder;  // below the test's folder
         bool earlierVersion;        // the saved file as a version that did not record its folder wrote it
-        bool copyWorld;             // the world's folder copied before the reopen, the original's picture changed
+        enum { Stays, Copied, Moved } world;  // copied: the original's picture changed after
         int width;                  // of the picture each open must read
     };
     const Case cases[] = {
-        {"a shared folder named bitmaps", "lib/bitmaps", false, false, 4},
-        {"the same, in a file of an earlier version", "lib/bitmaps", true, false, 4},
-        {"the world's own bitmaps folder, the world copied", "world/bitmaps", false, true, 8},
+        {"a shared folder named bitmaps", "lib/bitmaps", false, Case::Stays, 4},
+        {"the same, in a file of an earlier version", "lib/bitmaps", true, Case::Stays, 4},
+        {"the world's own bitmaps folder, the world copied", "world/bitmaps", false, Case::Copied, 8},
+        {"the world's own bitmaps folder, the world moved", "world/bitmaps", false, Case::Moved, 8},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -232,12 +233,15 @@ TEST_F(WorldFileRoundTrip, ATextureKeepsItsOwnFileBesideASameNamedOneInTheWorlds
             text.erase(at, text.find('\n', at + 1) - at);
             writeText((world / "w.wld").string(), text);
         }
-        if (c.copyWorld) {
+        if (c.world == Case::Copied) {
             opened = base / "copy";
             fs::copy(world, opened, fs::copy_options::recursive);
             writeBmp((world / "bitmaps/wall.bmp").string(), 3, 3, {9, 9, 9});
+        } else if (c.world == Case::Moved) {
+            opened = base / "moved";
+            fs::rename(world, opened);
         }
-        const fs::path expected = c.copyWorld ? opened / "bitmaps/wall.bmp" : texture;
+        const fs::path expected = c.world == Case::Stays ? texture : opened / "bitmaps/wall.bmp";
         const std::string path = (opened / "w.wld").string();
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE("open " + std::to_string(round));
