@@ -172,8 +172,8 @@ std::string findBitmapFile(const std::string& absolutePath, const std::string& f
         fs::path abs = fs::absolute(found, ec);
         return (ec ? found : abs.lexically_normal()).string();
     };
-    // A copied world folder reads its own files, not those of the folder it was
-    // copied from.
+    // A copied or moved world folder reads its own files, not those of the folder
+    // it came from.
     if (plainName && ownFolderFirst) {
         const fs::path dir = entryAnyCase(worldDir(), "bitmaps", true, listings);
         if (!dir.empty())
