@@ -1,7 +1,7 @@
 #include "file_replace.h"
 
 #include "api_support.h"
-#include "thread_start.h"
+#include "worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -592,16 +592,17 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
     constexpr std::size_t kPerThread = 64;
     const std::size_t threads =
         std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (files.size() + kPerThread - 1) / kPerThread);
-    std::vector<std::thread> workers;
+    WorkerPool pool("file batch", [&] { stop = true; });
     for (std::size_t t = 1; t < threads; ++t)
-        if (!startWorker(workers, work)) break;
-    work();
-    for (std::thread& t : workers) t.join();
+        if (!pool.start(work)) break;
+    pool.here(work);
+    pool.join();
     // What was made is kept in order, so that a failure removes it with the rest.
     for (std::optional<Staged>& s : made)
         if (s) staged_.push_back(std::move(*s));
     for (const std::exception_ptr& e : failures)
         if (e) std::rethrow_exception(e);
+    pool.rethrow();
 }
 
 void FileBatch::putFreshInPlace(Staged& s) {

@@ -154,7 +154,7 @@ const std::vector<std::string>& FolderListings::sameNoCase(const std::string& di
 }
 
 std::string findBitmapFile(const std::string& absolutePath, const std::string& fileName, const FilePlaces& places,
-                           FolderListings* listings) {
+                           FolderListings* listings, bool ownFolderFirst) {
     const bool plainName = !fileName.empty() && fileName.find('/') == std::string::npos && fileName != "." &&
                            fileName != "..";
     // A world read through a link keeps its bitmaps beside the file the link names.
@@ -172,10 +172,9 @@ std::string findBitmapFile(const std::string& absolutePath, const std::string& f
         fs::path abs = fs::absolute(found, ec);
         return (ec ? found : abs.lexically_normal()).string();
     };
-    // What a save keeps in a world's bitmaps/ (its light maps, portable copies) is
-    // the world's own there: a copied world folder reads its own files, not those
-    // of the folder it was copied from.
-    if (plainName && lowerCase(fs::path(absolutePath).parent_path().filename().string()) == "bitmaps") {
+    // A copied or moved world folder reads its own files, not those of the folder
+    // it came from.
+    if (plainName && ownFolderFirst) {
         const fs::path dir = entryAnyCase(worldDir(), "bitmaps", true, listings);
         if (!dir.empty())
             if (fs::path own = entryAnyCase(dir, fileName, false, listings); !own.empty()) return absoluteOf(own);
@@ -193,6 +192,15 @@ std::string findBitmapFile(const std::string& absolutePath, const std::string& f
     if (found.empty()) found = entryAnyCase(folder, fileName, false, listings);
     if (found.empty()) return {};
     return absoluteOf(found);
+}
+
+std::string absoluteFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::path p = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    if (ec) p = folder;
+    p = p.lexically_normal();
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+    return p.string();
 }
 
 std::shared_ptr<Image> placeholderImage() {

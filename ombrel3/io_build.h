@@ -64,14 +64,18 @@ private:
     std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> folders_;
 };
 
-// The bitmap file of a world reference, looked up in this order: for a file kept
-// in a folder named bitmaps, <folder of the world file>/bitmaps/<file> in any case;
-// the absolute path; <bitmap folder>/<file> (last folder component in any case);
+// The bitmap file of a world reference, looked up in this order: when the reader
+// knows the file was kept in the world's own bitmaps folder as it was saved,
+// <folder of the world file>/bitmaps/<file> in any case; the absolute path; <bitmap folder>/<file> (last folder component in any case);
 // <folder of the world file>/bitmaps/<file> in any case; <search folder>/<file>;
 // beside the world file. "" when none exists. A reader passes its listings for the look-ups in any
 // case; without them each such look-up lists its folder afresh.
 std::string findBitmapFile(const std::string& absolutePath, const std::string& fileName, const FilePlaces& places,
-                           FolderListings* listings = nullptr);
+                           FolderListings* listings = nullptr, bool ownFolderFirst = false);
+
+// The folder as an absolute path in normal form without a trailing separator:
+// how a world file records the folder it was saved in.
+std::string absoluteFolder(const std::string& folder);
 
 // A one-texel grey picture standing in for a bitmap whose file is missing or
 // unreadable; whatever size the file claims, it costs nothing.

@@ -11,13 +11,16 @@
 #include "transform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <limits>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +158,7 @@ private:
         else if (kind == "track") track();
         else if (kind == "background") background();
         else if (kind == "atmosphere") atmosphere();
+        else if (kind == "saved-in") savedIn();
         else if (kind == "use-background") useBackground();
         else
             logLine(1, in_.source() + ": line " + std::to_string(in_.line()) + ": skipping unknown record \"" +
@@ -168,6 +172,26 @@ private:
         if (opt_.adding) return;  // the open world keeps its own fog
         w_.fog = fog;
         w_.fogIntensity = intensity < 0 ? 0 : intensity;
+    }
+
+    void savedIn() {
+        std::string folder = in_.quoted();
+        endOfRecord();
+        savedIn_ = absoluteFolder(folder);
+    }
+
+    // Whether the record names a file in the world's own bitmaps folder as the
+    // world was saved: a copied or moved world reads such files from its own
+    // folder. A file of an earlier version, which does not say where it was
+    // saved, has only its light maps there, as its saves put them.
+    bool keptInOwnFolder(const std::string& absolute, bool lightMap) const {
+        if (absolute.empty()) return false;
+        const std::filesystem::path folder = std::filesystem::path(absolute).lexically_normal().parent_path();
+        std::string last = folder.filename().string();
+        for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (last != "bitmaps") return false;
+        if (savedIn_) return folder.parent_path().string() == *savedIn_;
+        return lightMap;
     }
 
     void bitmap() {
@@ -185,7 +209,7 @@ private:
             h = static_cast<int>(in_.integer(1, 4096));
         }
         endOfRecord();
-        std::string path = findBitmapFile(absolute, fileName, opt_.places, &folders_);
+        std::string path = findBitmapFile(absolute, fileName, opt_.places, &folders_, keptInOwnFolder(absolute, lightMap));
         if (!path.empty() && !lightMap) {
             // The same file and transparent index already loaded: share it.
             if (const int32_t same = fileBitmaps_.find(path, transparent)) {
@@ -513,6 +537,7 @@ private:
         tracks_{"track"}, backgrounds_{"background"};
     UniqueIds polygons_{"polygon"};
     FileBitmapIndex fileBitmaps_{w_};
+    std::optional<std::string> savedIn_;  // the folder the file was saved in, when it says
     FolderListings folders_;
     std::unordered_map<int32_t, int> depth_;
     Polygon* lastPolygon_ = nullptr;

@@ -7,7 +7,7 @@
 #include "io_world.h"
 #include "image_io.h"
 #include "lightmap.h"
-#include "thread_start.h"
+#include "worker_pool.h"
 
 #include "ombrel_types.h"
 
@@ -70,6 +70,13 @@ public:
         std::string out;
         out.reserve(4096);
         out += "OMBREL-WORLD 1\n";
+        // Which recorded files were the world's own, should its folder be copied or
+        // moved; a portable world names no absolute path.
+        if (!(flags_ & OMBREL_SAVE_PORTABLE)) {
+            out += "saved-in ";
+            appendQuoted(out, absoluteFolder(folder_.string()));
+            out += '\n';
+        }
         if (flags_ & OMBREL_SAVE_WORLD_OBJECTS) {
             out += "atmosphere ";
             rgb(out, w_.fog);
@@ -167,21 +174,16 @@ private:
         const std::size_t chunks = (order.size() + kPerChunk - 1) / kPerChunk;
         const std::size_t workers = std::min<std::size_t>(chunks, std::max(1u, std::thread::hardware_concurrency()));
         std::vector<std::string> texts(chunks);
-        std::vector<std::exception_ptr> failures(chunks);
         std::vector<char> done(chunks, 0);
         std::mutex mutex;
         std::condition_variable ready;
         std::atomic<std::size_t> next{0};
         std::atomic<bool> stop{false};
         auto make = [&](std::size_t c) {
-            try {
-                std::string& out = texts[c];
-                const std::size_t from = c * kPerChunk, to = std::min(order.size(), from + kPerChunk);
-                out.reserve((to - from) * 200);
-                for (std::size_t i = from; i < to; ++i) polygon(out, order[i], static_cast<int64_t>(i) + 1);
-            } catch (...) {
-                failures[c] = std::current_exception();
-            }
+            std::string& out = texts[c];
+            const std::size_t from = c * kPerChunk, to = std::min(order.size(), from + kPerChunk);
+            out.reserve((to - from) * 200);
+            for (std::size_t i = from; i < to; ++i) polygon(out, order[i], static_cast<int64_t>(i) + 1);
         };
         auto work = [&] {
             for (std::size_t c; !stop && (c = next++) < chunks;) {
@@ -193,32 +195,39 @@ private:
                 ready.notify_all();
             }
         };
-        std::vector<std::thread> threads;
-        struct Join {
-            std::vector<std::thread>& threads;
-            std::atomic<bool>& stop;
-            ~Join() {
+        // A chunk that fails, here or on a worker, fails the file: the rest stop.
+        WorkerPool pool("world text", [&] {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
                 stop = true;
-                for (std::thread& t : threads) t.join();
             }
-        } join{threads, stop};
+            ready.notify_all();
+        });
         // A worker that cannot be started leaves its chunks to the others; with
         // none, this thread makes each chunk as its turn comes.
         for (std::size_t t = 0; t < workers; ++t)
-            if (!startWorker(threads, work)) break;
-        const bool alone = threads.empty();
-        for (std::size_t c = 0; c < chunks; ++c) {
-            if (alone) {
-                make(c);
-            } else {
-                std::unique_lock<std::mutex> lock(mutex);
-                ready.wait(lock, [&] { return done[c] != 0; });
+            if (!pool.start(work)) break;
+        const bool alone = pool.empty();
+        bool written = true;
+        pool.here([&] {
+            for (std::size_t c = 0; c < chunks; ++c) {
+                if (alone) {
+                    make(c);
+                } else {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    ready.wait(lock, [&] { return done[c] != 0 || stop; });
+                    if (!done[c]) return;
+                }
+                if (!emit(texts[c])) {
+                    written = false;
+                    return;
+                }
+                std::string().swap(texts[c]);
             }
-            if (failures[c]) std::rethrow_exception(failures[c]);
-            if (!emit(texts[c])) return false;
-            std::string().swap(texts[c]);
-        }
-        return true;
+        });
+        stop = true;
+        pool.finish();
+        return written;
     }
 
     static void sp(std::string& out) { out += ' '; }

@@ -6,7 +6,7 @@
 #include "image_io.h"
 #include "lighting.h"
 #include "model.h"
-#include "thread_start.h"
+#include "worker_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -527,17 +527,7 @@ public:
         done_.assign(jobs_.size(), 0);
         const unsigned n = threadCount();
         for (unsigned i = 0; i < n; ++i)
-            if (!startWorker(workers_, [this] { work(); })) break;
-    }
-
-    ~Batch() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
-        }
-        room_.notify_all();
-        ready_.notify_all();
-        for (std::thread& t : workers_) t.join();
+            if (!pool_.start([this] { work(); })) break;
     }
 
     Batch(const Batch&) = delete;
@@ -553,31 +543,39 @@ public:
     bool ready(int32_t polygon, int32_t waitMs) {
         auto it = index_.find(polygon);
         // Without a worker the claim computes the values itself.
-        if (it == index_.end() || it->second < next_ || workers_.empty()) return true;
+        if (it == index_.end() || it->second < next_ || pool_.empty()) return true;
         const std::size_t i = it->second;
         std::unique_lock<std::mutex> lock(m_);
-        return ready_.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)), [&] { return done_[i] != 0; });
+        // A failed batch is ready to report its failure.
+        return ready_.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)),
+                               [&] { return done_[i] != 0 || stop_; });
     }
 
+    // A worker's failure, or one here, is the claim's: the batch is done then.
     int32_t claim(Polygon& p) {
         const std::size_t i = next_++;
         const Job& job = jobs_[i];
         std::vector<uint8_t> values;
-        bool mine = false;
-        {
-            std::unique_lock<std::mutex> lock(m_);
-            // One no worker has taken (none may have started) is computed here.
-            if (taken_ == i) {
-                ++taken_;
-                mine = true;
-            } else {
-                ready_.wait(lock, [&] { return done_[i] != 0; });
-                values = std::move(values_[i]);
-                pending_ -= values.size();
+        pool_.here([&] {
+            bool mine = false;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                if (stop_) return;
+                // One no worker has taken (none may have started) is computed here.
+                if (taken_ == i) {
+                    ++taken_;
+                    mine = true;
+                } else {
+                    ready_.wait(lock, [&] { return done_[i] != 0 || stop_; });
+                    if (!done_[i]) return;
+                    values = std::move(values_[i]);
+                    pending_ -= values.size();
+                }
             }
-        }
-        if (mine) values = compute(job);
-        else room_.notify_all();
+            if (mine) values = compute(job);
+            else room_.notify_all();
+        });
+        pool_.rethrow();
         if (job.degenerate) throw ApiError("the polygon has no area for a light map");
         return install(p, job, values, params_.number);
     }
@@ -628,7 +626,15 @@ private:
     std::vector<uint8_t> done_;
     std::size_t taken_ = 0, pending_ = 0;
     std::atomic<bool> stop_{false};
-    std::vector<std::thread> workers_;
+    // Last, so that its threads are stopped and joined before anything they use goes.
+    WorkerPool pool_{"light maps", [this] {
+                         {
+                             std::lock_guard<std::mutex> lock(m_);
+                             stop_ = true;
+                         }
+                         room_.notify_all();
+                         ready_.notify_all();
+                     }};
 };
 
 std::unique_ptr<Batch> g_batch;
@@ -645,12 +651,12 @@ std::vector<uint8_t> computeAlone(const Context& ctx, const Job& job) {
     auto rows = [&] {
         for (int y = nextRow++; y < job.height; y = nextRow++) computeRows(ctx, job, y, y + 1, values.data());
     };
-    std::vector<std::thread> helpers;
+    WorkerPool helpers("light map rows", [&] { nextRow = job.height; });
     // Those that cannot start leave their rows to the rest, this thread at least.
     for (unsigned i = 1; i < n; ++i)
-        if (!startWorker(helpers, rows)) break;
-    rows();
-    for (std::thread& t : helpers) t.join();
+        if (!helpers.start(rows)) break;
+    helpers.here(rows);
+    helpers.finish();
     return values;
 }
 
@@ -660,7 +666,19 @@ void touchLighting() { ++lightingVersion(); }
 
 int32_t createLightMap(int32_t polygon, const LightMapParams& params) {
     Polygon& p = need<Polygon>(polygon);
-    if (g_batch && g_batch->serves(polygon, params)) return g_batch->claim(p);
+    if (g_batch && g_batch->serves(polygon, params)) {
+        try {
+            return g_batch->claim(p);
+        } catch (const std::exception& e) {
+            // What follows is computed without the batch.
+            g_batch.reset();
+            logLine(1, std::string("light maps: the batch stopped: ") + e.what());
+            throw;
+        } catch (...) {
+            g_batch.reset();
+            throw;
+        }
+    }
     g_batch.reset();
     rebindAutoUpdateLights();
     Job job;

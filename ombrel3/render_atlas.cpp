@@ -66,7 +66,7 @@ void AtlasTextures::update(LightMapAtlas& atlas, bool storage) {
     for (std::size_t p = count; p < pages_.size(); ++p) glDeleteTextures(1, &pages_[p].name);
     pages_.resize(count);
     std::vector<Job> jobs;
-    std::vector<int> pending;
+    std::vector<int> pending, grown;
     for (std::size_t p = 0; p < count; ++p) {
         const int index = static_cast<int>(p);
         if (!atlas.pagePending(index)) continue;
@@ -78,6 +78,7 @@ void AtlasTextures::update(LightMapAtlas& atlas, bool storage) {
             if (page.name) glDeleteTextures(1, &page.name);
             glGenTextures(1, &page.name);
             page.height = newHeight = atlas.pageHeight(index);
+            grown.push_back(index);
         }
         for (const LightMapAtlas::Rect& r : atlas.pendingRects(index)) {
             jobs.push_back({page.name, index, r, newHeight});
@@ -88,7 +89,14 @@ void AtlasTextures::update(LightMapAtlas& atlas, bool storage) {
     if (!jobs.empty()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        prepareAndUpload(atlas, jobs, storage);
+        try {
+            prepareAndUpload(atlas, jobs, storage);
+        } catch (...) {
+            // The pages stay pending; a grown one is made again at the next try,
+            // as its texture may not have been.
+            for (int index : grown) pages_[static_cast<std::size_t>(index)].height = 0;
+            throw;
+        }
     }
     for (int index : pending) atlas.uploaded(index);
 }

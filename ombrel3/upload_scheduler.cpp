@@ -1,12 +1,11 @@
 #include "upload_scheduler.h"
 
-#include "thread_start.h"
+#include "worker_pool.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace ombrel {
@@ -66,37 +65,47 @@ void runUploads(std::size_t jobs, std::size_t workers, const UploadSteps& steps)
             if (awaited == i) done.notify_one();
         }
     };
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < workers; ++t)
-        if (!startWorker(threads, work)) break;
-    for (std::size_t i = 0; i < jobs; ++i) {
-        bool here = false;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            if (state[i] == kTaken) {
-                awaited = i;
-                const auto patience = std::max<Clock::duration>(2 * slowest, std::chrono::microseconds(200));
-                done.wait_for(lock, patience, [&] { return state[i] == kReady; });
-                awaited = kNone;
-            }
-            here = state[i] != kReady;
-            if (here) state[i] = kHere;
-        }
-        if (here) steps.prepare(i, own);
-        steps.upload(i, here ? own : i % ring);
+    // A step that throws, here or on a worker, ends the uploads: the workers
+    // find nothing left, and the caller gets the exception once they are joined.
+    WorkerPool pool("upload", [&] {
         std::lock_guard<std::mutex> lock(m);
-        uploaded = i + 1;
-        if (!here) owner[i % ring] = kNone;
-        // While less than half is free, the rectangle needed next is being prepared
-        // and the workers awake take what frees.
-        if (sleeping > 0 && uploaded + ring - next >= workers) space.notify_one();
-    }
+        next = jobs;
+        space.notify_all();
+        done.notify_all();
+    });
+    for (std::size_t t = 0; t < workers; ++t)
+        if (!pool.start(work)) break;
+    pool.here([&] {
+        for (std::size_t i = 0; i < jobs && !pool.failed(); ++i) {
+            bool here = false;
+            {
+                std::unique_lock<std::mutex> lock(m);
+                if (state[i] == kTaken) {
+                    awaited = i;
+                    const auto patience = std::max<Clock::duration>(2 * slowest, std::chrono::microseconds(200));
+                    done.wait_for(lock, patience, [&] { return state[i] == kReady || pool.failed(); });
+                    awaited = kNone;
+                }
+                here = state[i] != kReady;
+                if (here) state[i] = kHere;
+            }
+            if (pool.failed()) return;
+            if (here) steps.prepare(i, own);
+            steps.upload(i, here ? own : i % ring);
+            std::lock_guard<std::mutex> lock(m);
+            uploaded = i + 1;
+            if (!here) owner[i % ring] = kNone;
+            // While less than half is free, the rectangle needed next is being prepared
+            // and the workers awake take what frees.
+            if (sleeping > 0 && uploaded + ring - next >= workers) space.notify_one();
+        }
+    });
     {
         std::lock_guard<std::mutex> lock(m);
         next = jobs;
         space.notify_all();  // those still waiting find nothing left
     }
-    for (std::thread& t : threads) t.join();
+    pool.finish();
 }
 
 }  // namespace ombrel

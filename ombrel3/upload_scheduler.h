@@ -22,7 +22,9 @@ struct UploadSteps {
 std::size_t uploadBufferCount(std::size_t workers);
 
 // Runs jobs 0 .. jobs - 1 through the steps with up to that many workers;
-// those that cannot start leave their share to the others and this thread.
+// those that cannot start leave their share to the others and this thread. The
+// first exception of a step ends the run and is thrown here once every worker
+// has returned.
 void runUploads(std::size_t jobs, std::size_t workers, const UploadSteps& steps);
 
 }  // namespace ombrel

@@ -271,13 +271,16 @@ TEST_F(FileReplace, ASaveKilledAtAnyMomentLeavesTheOldWorldOrTheNewOne) {
     fs::create_symlink(real, link);
     const std::string oldWorld = readText(real.string());
     openAndEdit(link);
-    ASSERT_EQ(save(dir.path() / "new.wld"), 0) << lastError();
-    const std::string newWorld = readText((dir.path() / "new.wld").string());
+    // Saved in the folder the link's world is in, which the world file records.
+    const fs::path fresh = real.parent_path() / "new.wld";
+    ASSERT_EQ(save(fresh), 0) << lastError();
+    const std::string newWorld = readText(fresh.string());
 
     // Kill points spread over a little more than one save.
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(save(dir.path() / "new.wld"), 0) << lastError();
+    ASSERT_EQ(save(fresh), 0) << lastError();
     const auto oneSave = std::chrono::steady_clock::now() - start;
+    fs::remove(fresh);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);

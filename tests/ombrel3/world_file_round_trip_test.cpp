@@ -30,6 +30,7 @@ TEST_F(WorldFileRoundTrip, EveryRecordKindReadsAndWritesBackUnchanged) {
     writeBmp(dir.file("blue.bmp"), 4, 2, {0, 0, 255});
     std::string text =
         "OMBREL-WORLD 1\n"
+        "saved-in \"" + d + "\"\n"
         "atmosphere 10 20 30 6e-04\n"
         "bitmap 1 \"" + d + "/red\" \"" + d + "/red.bmp\" \"red.bmp\" -1\n"
         "bitmap 2 \"" + d + "/blue\" \"" + d + "/blue.bmp\" \"blue.bmp\" 3\n"
@@ -189,6 +190,73 @@ TEST_F(WorldFileRoundTrip, CoordinatesComeBackBitForBit) {
         pt = OMBREL_point_get_next_point(pt);
     }
     EXPECT_EQ(pt, 0);
+}
+
+// A texture keeps the file its record names, whatever lies in the world's own
+// bitmaps folder under the same name; only a file that was in the world's own
+// bitmaps folder when it was saved is read from a copied or moved folder's own.
+TEST_F(WorldFileRoundTrip, ATextureKeepsItsOwnFileBesideASameNamedOneInTheWorldsFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* textureFolder;  // below the test's folder
+        bool earlierVersion;        // the saved file as a version that did not record its folder wrote it
+        enum { Stays, Copied, Moved } world;  // copied: the original's picture changed after
+        int width;                  // of the picture each open must read
+    };
+    const Case cases[] = {
+        {"a shared folder named bitmaps", "lib/bitmaps", false, Case::Stays, 4},
+        {"the same, in a file of an earlier version", "lib/bitmaps", true, Case::Stays, 4},
+        {"the world's own bitmaps folder, the world copied", "world/bitmaps", false, Case::Copied, 8},
+        {"the world's own bitmaps folder, the world moved", "world/bitmaps", false, Case::Moved, 8},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path base = dir.path() / std::to_string(++index);
+        const fs::path world = base / "world", texture = base / c.textureFolder / "wall.bmp";
+        writeBmp(texture.string(), c.width, c.width, {200, 40, 10});
+        if (texture.parent_path() != world / "bitmaps") writeBmp((world / "bitmaps/wall.bmp").string(), 8, 8, {1, 2, 3});
+        ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+        const int32_t root = OMBREL_group_create("root");
+        const int32_t picture = OMBREL_bitmap_load(texture.c_str(), -1);
+        ASSERT_NE(picture, 0) << lastError();
+        OMBREL_polygon_set_bitmap_fill(makeSquareFacingUp(root, 0, 0, 0, 4), picture);
+        ASSERT_EQ(OMBREL_engine_save((world / "w.wld").c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
+        OMBREL_engine_close();
+
+        fs::path opened = world;
+        if (c.earlierVersion) {
+            std::string text = readText((world / "w.wld").string());
+            const std::size_t at = text.find("\nsaved-in ");
+            ASSERT_NE(at, std::string::npos) << text;
+            text.erase(at, text.find('\n', at + 1) - at);
+            writeText((world / "w.wld").string(), text);
+        }
+        if (c.world == Case::Copied) {
+            opened = base / "copy";
+            fs::copy(world, opened, fs::copy_options::recursive);
+            writeBmp((world / "bitmaps/wall.bmp").string(), 3, 3, {9, 9, 9});
+        } else if (c.world == Case::Moved) {
+            opened = base / "moved";
+            fs::rename(world, opened);
+        }
+        const fs::path expected = c.world == Case::Stays ? texture : opened / "bitmaps/wall.bmp";
+        const std::string path = (opened / "w.wld").string();
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE("open " + std::to_string(round));
+            ASSERT_EQ(OMBREL_engine_load_world(path.c_str(), "", (opened / "bitmaps").c_str(), OMBREL_LOAD_EDITOR), 0)
+                << lastError();
+            const int32_t loaded = OMBREL_bitmap_get_first_bitmap();
+            ASSERT_NE(loaded, 0);
+            EXPECT_EQ(OMBREL_bitmap_get_width(loaded), c.width);
+            EXPECT_EQ(entityName(loaded), (expected.parent_path() / "wall").string());
+            ASSERT_EQ(OMBREL_engine_save(path.c_str(), OMBREL_group_get_using_name("root"), OMBREL_SAVE_WORLD), 0)
+                << lastError();
+            EXPECT_NE(readText(path).find("\"" + expected.string() + "\""), std::string::npos) << readText(path);
+            OMBREL_engine_close();
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +176,53 @@ TEST(UploadScheduler, AHeldWorkerNeverSharesItsBufferAndEveryJobGoesUpOnceWithIt
         }
         if (!failed) {
             EXPECT_EQ(held, stalls);
+        }
+    }
+}
+
+// A step that throws mid-way, while workers sleep on a full ring or prepare
+// ahead, ends the uploads: the exception reaches the caller once every worker
+// has returned, and no job after it goes up.
+TEST(UploadScheduler, AStepThatThrowsEndsTheUploadsWithItsException) {
+    struct Case {
+        const char* what;
+        bool inPrepare;  // else in the upload, on the calling thread
+        std::size_t job;
+    };
+    const Case cases[] = {
+        {"a worker's prepare", true, kJobs / 2},
+        {"the first upload, the ring full", false, 0},
+        {"a middle upload", false, kJobs / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<std::size_t> uploads{0};
+        std::atomic<int> preparing{0};
+        ombrel::UploadSteps steps;
+        steps.prepare = [&](std::size_t job, std::size_t) {
+            ++preparing;
+            std::this_thread::sleep_for(50us);
+            --preparing;
+            if (c.inPrepare && job == c.job) throw std::runtime_error("no memory for the texels");
+        };
+        steps.upload = [&](std::size_t job, std::size_t) {
+            if (!c.inPrepare && job == c.job) {
+                // Let the workers fill the ring and fall asleep first.
+                std::this_thread::sleep_for(5ms);
+                throw std::runtime_error("no memory for the texels");
+            }
+            ++uploads;
+        };
+        try {
+            ombrel::runUploads(kJobs, kWorkers, steps);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "no memory for the texels");
+        }
+        EXPECT_EQ(preparing.load(), 0) << "a worker still ran after the call";
+        EXPECT_LE(uploads.load(), c.job) << "uploads went on after the failure";
+        if (!c.inPrepare) {
+            EXPECT_EQ(uploads.load(), c.job);
         }
     }
 }
