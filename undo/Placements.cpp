@@ -26,7 +26,7 @@ void Placements::AddEntity(int32_t handle) {
     // The count comes from the engine's kept totals; the reading is the one pass.
     const int32_t n = OMBREL_ext_get_placement(handle, nullptr, 0);
     if (n < 0) return;
-    Entity e{handle, n, std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n))};
+    Entity e{handle, n, TakeValues(static_cast<std::size_t>(n))};
     if (OMBREL_ext_get_placement(handle, e.values.get(), n) != n) return;
     entities_.push_back(std::move(e));
 }
@@ -38,13 +38,12 @@ void Placements::AddPoint(int32_t point) {
 }
 
 void Placements::Restore() const {
-    std::vector<double> now;
     for (const Entity& e : entities_) {
         const int32_t n = e.count;
         const auto size = static_cast<std::size_t>(n);
-        now.resize(size);
-        if (OMBREL_ext_get_placement(e.handle, now.data(), n) != n) continue;
-        if (onlyRounding(now.data(), e.values.get(), size)) OMBREL_ext_set_placement(e.handle, e.values.get(), n);
+        const ValueArray now = TakeValues(size);
+        if (OMBREL_ext_get_placement(e.handle, now.get(), n) != n) continue;
+        if (onlyRounding(now.get(), e.values.get(), size)) OMBREL_ext_set_placement(e.handle, e.values.get(), n);
     }
     for (const Point& p : points_) {
         Point3d at = {0, 0, 0};

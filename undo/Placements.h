@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/CoreTypes.h"
+#include "ValueArrays.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,7 @@ private:
     struct Entity {
         int32_t handle = 0;
         int32_t count = 0;
-        std::unique_ptr<double[]> values;
+        ValueArray values;
     };
     struct Point {
         int32_t handle = 0;
