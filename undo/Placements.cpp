@@ -11,14 +11,19 @@ namespace {
 // Turning or scaling back leaves only rounding behind; a larger difference is
 // an edit made since that no record holds (a camera moved in its panel), which
 // writing the old numbers would silently undo as well.
-bool onlyRounding(const double* now, const double* recorded, std::size_t n) {
+bool onlyRounding(const double* now, const double* recorded, std::size_t n, double relative = 1e-9) {
     double size = 1;
     for (std::size_t i = 0; i < n; ++i) size = std::max(size, std::fabs(recorded[i]));
-    const double tolerance = 1e-9 * size;
+    const double tolerance = relative * size;
     for (std::size_t i = 0; i < n; ++i)
         if (!(std::fabs(now[i] - recorded[i]) <= tolerance)) return false;
     return true;
 }
+
+// A way there and back (+1 then -1, a turn and its reverse) leaves a few units in
+// the last place; the smallest edit the dialogs make (a turn by 1e-7 degrees)
+// moves a thousand times more.
+constexpr double kRoundTrip = 1e-12;
 
 }  // namespace
 
@@ -50,6 +55,21 @@ void Placements::Restore() const {
         if (OMBREL_point_get_xyz(p.handle, at.data()) != 0) continue;
         if (onlyRounding(at.data(), p.at.data(), 3)) OMBREL_point_set_xyz(p.handle, p.at.data());
     }
+}
+
+bool Placements::WithinRoundingOf(const Placements& now) const {
+    if (now.entities_.size() != entities_.size() || now.points_.size() != points_.size()) return false;
+    for (std::size_t i = 0; i < entities_.size(); ++i) {
+        const Entity &was = entities_[i], &is = now.entities_[i];
+        if (is.handle != was.handle || is.count != was.count) return false;
+        if (!onlyRounding(is.values.get(), was.values.get(), static_cast<std::size_t>(was.count), kRoundTrip))
+            return false;
+    }
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        const Point &was = points_[i], &is = now.points_[i];
+        if (is.handle != was.handle || !onlyRounding(is.at.data(), was.at.data(), 3, kRoundTrip)) return false;
+    }
+    return true;
 }
 
 }  // namespace undo

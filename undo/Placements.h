@@ -24,6 +24,10 @@ public:
     // An entity that gained or lost points since, or was changed by more than
     // rounding (an edit no record holds), is left as the inverse put it.
     void Restore() const;
+    // True when now (read later from the same selection) holds the same entities
+    // and points, each where this found it up to rounding: an edit that ended
+    // where it began.
+    bool WithinRoundingOf(const Placements& now) const;
 
 private:
     // Left unset until the engine writes them: a large group is gone over once.
