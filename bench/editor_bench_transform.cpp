@@ -274,8 +274,8 @@ void BM_ThreeTurnRecordsMemory(benchmark::State& state) {
     state.counters["one_copy_MiB"] = static_cast<double>(placementNumbers(s.group)) * sizeof(double) / (1024.0 * 1024.0);
 }
 
-BENCHMARK(BM_ReadGroupPlacements)->Arg(120000)->Arg(480000)->Arg(1920000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HandleTurnFirstMotion)->Arg(120000)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ReadGroupPlacements)->Arg(120000)->Arg(480000)->Arg(1920000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandleTurnFirstMotion)->Arg(120000)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandleTurnClick)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThreeTurnRecordsMemory)->Arg(250000)->ArgNames({"polygons"})->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -3,7 +3,6 @@
 #include "api_support.h"
 #include "lightmap.h"
 #include "model.h"
-#include "placement_read.h"
 #include "records.h"
 
 #include "ombrel_ext.h"
@@ -93,8 +92,6 @@ OMBREL_API int32_t OMBREL_ext_get_placement(int32_t handle, double* values, int3
             return static_cast<int32_t>(size);
         }
         int32_t n = 0;
-        if (state().handles.kindOf(handle) == Kind::Group && readLargeGroupPlacement(handle, values, capacity, n))
-            return n;
         const bool known = visitPlacement(handle, [&](Vec3& p) {
             if (n + 3 <= capacity) p.to(values + n);
             n += 3;
