@@ -208,14 +208,17 @@ BENCHMARK(BM_DragStepOfALargeGroup)
 int64_t placementNumbers(int32_t handle) { return OMBREL_ext_get_placement(handle, nullptr, 0); }
 
 // Reading what a turn of the whole group changes: every number of its subtree,
-// in one pass.
+// in one pass, read after read as turn after turn does. The rate of numbers
+// read shows whether 4x and 16x the quads cost 4x and 16x the time.
 void BM_ReadGroupPlacements(benchmark::State& state) {
     HandleScene s([&] { return makeQuads(static_cast<int>(state.range(0))); }, ToolRotate, false);
     for (auto _ : state) {
         undo::Placements p = transform::ReadSelectionPlacements(transform::EditMode::Object);
         benchmark::DoNotOptimize(p);
     }
-    state.counters["numbers"] = static_cast<double>(placementNumbers(s.group));
+    const auto numbers = static_cast<double>(placementNumbers(s.group));
+    state.counters["numbers"] = numbers;
+    state.counters["numbers_per_s"] = benchmark::Counter(numbers, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A press of the turn handle and its first motion, 5 pixels along the line: the
@@ -271,7 +274,7 @@ void BM_ThreeTurnRecordsMemory(benchmark::State& state) {
     state.counters["one_copy_MiB"] = static_cast<double>(placementNumbers(s.group)) * sizeof(double) / (1024.0 * 1024.0);
 }
 
-BENCHMARK(BM_ReadGroupPlacements)->Arg(120000)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGroupPlacements)->Arg(120000)->Arg(480000)->Arg(1920000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandleTurnFirstMotion)->Arg(120000)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandleTurnClick)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThreeTurnRecordsMemory)->Arg(250000)->ArgNames({"polygons"})->Unit(benchmark::kMillisecond)->Iterations(1);

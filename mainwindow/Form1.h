@@ -239,8 +239,11 @@ public:
     // panel, then the current one's (false: the path ends there).
     void LeaveSelectionPanel(int32_t PrevKind, int32_t CurrKind);
     bool EnterSelectionPanel(int32_t Kind, int32_t Handle);
-    // The selected camera's or light's panel filled again from the engine.
+    // The selected group's, camera's or light's panel filled again from the engine.
     void RefillEntityPanel();
+    // The colour button and the one selected polygon's fields as the engine holds
+    // them now (after a fill's Undo and Redo, say).
+    void RefillGroupPanel();
     // Nothing selected after a tree's Delete, in the trees and panels too.
     void deselectAfterDeletion();
     // The views' top-level groups in the group tree's order.

@@ -197,6 +197,7 @@ void Form1::LeaveSelectionPanel(int32_t PrevKind, int32_t CurrKind) {
 
 void Form1::RefillEntityPanel() {
     using namespace Globals;
+    RefillGroupPanel();
     if (CurrentLiveEntity(SelCamera)) SetCamWorkspaceFrame_Params();
     if (const int32_t light = CurrentLiveEntity(SelLight)) frmLight_SetParameters(light);
 }

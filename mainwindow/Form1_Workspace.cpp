@@ -188,6 +188,16 @@ void Form1::SetGrpWorkspaceFrame_Params() {
     setBackColor(cmdGrpClr, platform::rgb(r, g, b));
 }
 
+void Form1::RefillGroupPanel() {
+    using namespace Globals;
+    const int32_t group = CurrentLiveEntity(SelGroup);
+    if (group == 0) return;
+    // Only a polygon still in the selected group has fields to show.
+    if (NumSelPols == 1 && OMBREL_polygon_get_group(SelPols[1]) == group) UpdateEditGeomTabBasedOnPolsSelected();
+    // The button shows the colour it would change, in force now.
+    setBackColor(cmdGrpClr, currentFillColour());
+}
+
 void Form1::setBackColor(QPushButton* button, int32_t colour) { textures::SetBackColour(*button, colour); }
 
 int32_t Form1::BackColor(const QPushButton* button) { return textures::BackColour(*button); }
@@ -205,6 +215,8 @@ void Form1::cmdGrpClr_Click() {
     const bool polygonMode = NumSelPols != 0 && cmbObjEditGeom->currentText() == "Polygon";
     scene::ColourSelectedGroup(*record->ApplyTexture, *chosen, polygonMode);
     setBackColor(cmdGrpClr, *chosen);
+    // A polygon coloured has lost its bitmap and with it a transparent colour.
+    RefillGroupPanel();
     UpdateCameras();
     if (!UndoRedoStack) throw platform::EditorError("The undo history has not been created");
     UndoRedoStack->Push(std::move(record));

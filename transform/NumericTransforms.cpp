@@ -202,6 +202,44 @@ bool frmTransformParameters::MoveBy(const Point3d& d) {
     return true;
 }
 
+void frmTransformParameters::ReturnToOpenPlacements() {
+    using namespace Globals;
+    openPlacements_.Restore();
+    const int32_t h = CurrSelEntityHandle;
+    switch (transform::CurrentEditMode()) {
+    case transform::EditMode::Point:
+        ComputeSelPtsAvgCenter();
+        ValidateGroupPolygons(h);
+        undo::SelGrpBndBox().Initialize(h);
+        break;
+    case transform::EditMode::Polygon:
+        ComputeSelPolsAvgCenter();
+        ValidateGroupPolygons(h);
+        undo::SelGrpBndBox().Initialize(h);
+        break;
+    case transform::EditMode::TrackPoint:
+        UpdateTrackCenter();
+        ComputeSelTrackPtsAvgCenter();
+        break;
+    case transform::EditMode::Object:
+        switch (CurrSelEntityType) {
+        case SelGroup: undo::SelGrpBndBox().Initialize(h); break;
+        case SelCamera: SyncViewIfSelIsViewedCam(); break;
+        case SelTrack:
+            UpdateTrackCenter();
+            ComputeSelTrackPtsAvgCenter();
+            break;
+        case SelMultiple:
+            undo::CurrMultiSel().InitializeBndBoxes();
+            SelObjsAvgCenter = openCentre_;
+            break;
+        default: break;
+        }
+        break;
+    }
+    UpdateCameras();
+}
+
 // ---- rotate
 
 void frmTransformParameters::ApplyRotation() {

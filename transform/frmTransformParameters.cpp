@@ -256,13 +256,26 @@ void frmTransformParameters::PushClosingRecord() {
     auto addSteps = [this](auto& action) {
         for (const RotationStep& s : RotationSteps) action.AddRotation(s.Angle, s.Axis);
     };
+    struct SessionEnds {
+        frmTransformParameters& d;
+        ~SessionEnds() { d.ClearSession(); }
+    } ends{*this};
     // A record that changes nothing would only push an older one out of the history.
     const bool hasSteps = NumRotationSteps > 0;
     const bool moved = tool == ToolMove && placementsRead_;
     const transform::EditMode mode = transform::CurrentEditMode();
-    auto exact = [this, mode](auto& action) {
-        action.SetPlacements(std::move(openPlacements_), transform::ReadSelectionPlacements(mode));
-    };
+    undo::Placements closing;
+    if (placementsRead_) {
+        closing = transform::ReadSelectionPlacements(mode);
+        // Whatever the fields said (+1 then -1, a scale across a plane the points
+        // lie in, a turn and its reverse), every number is where it was, up to
+        // the rounding the way there and back left, which goes too.
+        if (openPlacements_.WithinRoundingOf(closing)) {
+            ReturnToOpenPlacements();
+            return;
+        }
+    }
+    auto exact = [this, &closing](auto& action) { action.SetPlacements(std::move(openPlacements_), std::move(closing)); };
     switch (mode) {
     case transform::EditMode::Point: {
         if (NumSelPts <= 0) return;
@@ -370,6 +383,9 @@ void frmTransformParameters::PushClosingRecord() {
         break;
     }
     }
+}
+
+void frmTransformParameters::ClearSession() {
     RotationSteps.clear();
     NumRotationSteps = 0;
     ScaleChng = TrkScaleChng = objScaleChng_ = {1, 1, 1};

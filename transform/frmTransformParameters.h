@@ -92,6 +92,11 @@ private:
     void TurnSelection(const std::array<bool, 3>& has, const Point3d& angle);
     void ApplyScale();
     void PushClosingRecord();
+    // Writes back every number the session's edits found, and the centres shown
+    // with them: the session ended where it began.
+    void ReturnToOpenPlacements();
+    // The sums of the session's edits, back at none.
+    void ClearSession();
     void trap(const std::function<void()>& body);
 
     bool FormLoaded = false;

@@ -1,6 +1,7 @@
 #include "ActionUndoRedo_Stack.h"
 
 #include "SharedObjects.h"
+#include "ValueArrays.h"
 
 #include <exception>
 
@@ -108,6 +109,11 @@ void ActionUndoRedo_Stack::Reset() {
     Actions.clear();
     Actions.resize(1);
     CurrIndx = 1;
+    // The records of a closed world go, and with them the arrays kept for theirs
+    // (those they give back included), whatever their release throws.
+    struct FreeSpares {
+        ~FreeSpares() { undo::FreeSpareValues(); }
+    } freeAfter;
     releaseAll(all);
 }
 

@@ -11,14 +11,19 @@ namespace {
 // Turning or scaling back leaves only rounding behind; a larger difference is
 // an edit made since that no record holds (a camera moved in its panel), which
 // writing the old numbers would silently undo as well.
-bool onlyRounding(const double* now, const double* recorded, std::size_t n) {
+bool onlyRounding(const double* now, const double* recorded, std::size_t n, double relative = 1e-9) {
     double size = 1;
     for (std::size_t i = 0; i < n; ++i) size = std::max(size, std::fabs(recorded[i]));
-    const double tolerance = 1e-9 * size;
+    const double tolerance = relative * size;
     for (std::size_t i = 0; i < n; ++i)
         if (!(std::fabs(now[i] - recorded[i]) <= tolerance)) return false;
     return true;
 }
+
+// A way there and back (+1 then -1, a turn and its reverse) leaves a few units in
+// the last place; the smallest edit the dialogs make (a turn by 1e-7 degrees)
+// moves a thousand times more.
+constexpr double kRoundTrip = 1e-12;
 
 }  // namespace
 
@@ -26,7 +31,7 @@ void Placements::AddEntity(int32_t handle) {
     // The count comes from the engine's kept totals; the reading is the one pass.
     const int32_t n = OMBREL_ext_get_placement(handle, nullptr, 0);
     if (n < 0) return;
-    Entity e{handle, n, std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n))};
+    Entity e{handle, n, TakeValues(static_cast<std::size_t>(n))};
     if (OMBREL_ext_get_placement(handle, e.values.get(), n) != n) return;
     entities_.push_back(std::move(e));
 }
@@ -38,19 +43,33 @@ void Placements::AddPoint(int32_t point) {
 }
 
 void Placements::Restore() const {
-    std::vector<double> now;
     for (const Entity& e : entities_) {
         const int32_t n = e.count;
         const auto size = static_cast<std::size_t>(n);
-        now.resize(size);
-        if (OMBREL_ext_get_placement(e.handle, now.data(), n) != n) continue;
-        if (onlyRounding(now.data(), e.values.get(), size)) OMBREL_ext_set_placement(e.handle, e.values.get(), n);
+        const ValueArray now = TakeValues(size);
+        if (OMBREL_ext_get_placement(e.handle, now.get(), n) != n) continue;
+        if (onlyRounding(now.get(), e.values.get(), size)) OMBREL_ext_set_placement(e.handle, e.values.get(), n);
     }
     for (const Point& p : points_) {
         Point3d at = {0, 0, 0};
         if (OMBREL_point_get_xyz(p.handle, at.data()) != 0) continue;
         if (onlyRounding(at.data(), p.at.data(), 3)) OMBREL_point_set_xyz(p.handle, p.at.data());
     }
+}
+
+bool Placements::WithinRoundingOf(const Placements& now) const {
+    if (now.entities_.size() != entities_.size() || now.points_.size() != points_.size()) return false;
+    for (std::size_t i = 0; i < entities_.size(); ++i) {
+        const Entity &was = entities_[i], &is = now.entities_[i];
+        if (is.handle != was.handle || is.count != was.count) return false;
+        if (!onlyRounding(is.values.get(), was.values.get(), static_cast<std::size_t>(was.count), kRoundTrip))
+            return false;
+    }
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        const Point &was = points_[i], &is = now.points_[i];
+        if (is.handle != was.handle || !onlyRounding(is.at.data(), was.at.data(), 3, kRoundTrip)) return false;
+    }
+    return true;
 }
 
 }  // namespace undo

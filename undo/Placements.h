@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/CoreTypes.h"
+#include "ValueArrays.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,13 +24,17 @@ public:
     // An entity that gained or lost points since, or was changed by more than
     // rounding (an edit no record holds), is left as the inverse put it.
     void Restore() const;
+    // True when now (read later from the same selection) holds the same entities
+    // and points, each where this found it up to rounding: an edit that ended
+    // where it began.
+    bool WithinRoundingOf(const Placements& now) const;
 
 private:
     // Left unset until the engine writes them: a large group is gone over once.
     struct Entity {
         int32_t handle = 0;
         int32_t count = 0;
-        std::unique_ptr<double[]> values;
+        ValueArray values;
     };
     struct Point {
         int32_t handle = 0;

@@ -50,13 +50,13 @@ void ActionApplyTextureToGrp::SetSelToCurrSel(bool GroupSelection) {
 void ActionApplyTextureToGrp::Undo() {
     for (int32_t i = 1; i <= Count; ++i) {
         const auto at = static_cast<std::size_t>(i);
+        // A polygon under a bitmap or an animation keeps a colour of its own too,
+        // which the change replaced: it comes back first, the fill over it.
+        OMBREL_polygon_set_color_fill(Pols[at], PrevColours[3 * at], PrevColours[3 * at + 1], PrevColours[3 * at + 2]);
         if (PrevAnimations[at] != 0)
             OMBREL_polygon_set_animation(Pols[at], PrevAnimations[at]);
         else if (PrevBitmaps[at] != 0)
             OMBREL_polygon_set_bitmap_fill(Pols[at], PrevBitmaps[at]);
-        else
-            OMBREL_polygon_set_color_fill(Pols[at], PrevColours[3 * at], PrevColours[3 * at + 1],
-                                          PrevColours[3 * at + 2]);
     }
 }
 

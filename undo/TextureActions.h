@@ -9,8 +9,8 @@
 
 class ActionApplyTextureToGrp {
 public:
-    // Every recorded polygon gets its previous fill: its animation when it had
-    // one, else its bitmap, else its colour.
+    // Every recorded polygon gets its previous colour and fill: its animation
+    // when it had one, else its bitmap, else the colour.
     void Undo();
     // Every recorded polygon gets the new fill, polygon by polygon.
     void Redo();

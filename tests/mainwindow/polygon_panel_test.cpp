@@ -145,6 +145,43 @@ protected:
     std::vector<int32_t> pols_;
 };
 
+// Colouring the one selected polygon takes its bitmap and with it its
+// transparent colour; Undo and Redo show each as it is in force again.
+TEST_F(PolygonPanelTest, AColourItsUndoAndRedoShowTheColourAndTransparentColourInForce) {
+    Form1& f = start();
+    OMBREL_polygon_set_color_fill(pols_[1], 10, 20, 30);
+    OMBREL_polygon_set_bitmap_fill(pols_[1], loadBitmap("keyed.bmp", 5));
+    pick({1});
+    int32_t r = 0, g = 0, b = 0;
+    OMBREL_polygon_get_color(pols_[1], &r, &g, &b);
+    const int32_t own = platform::rgb(r, g, b), keyed = platform::rgb(200, 100, 50), chosen = platform::rgb(90, 80, 70);
+    ASSERT_NE(own, chosen);
+    struct Shown {
+        int32_t colour;
+        bool transparent;
+        int32_t transparentColour;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = [&] {
+        return Shown{Form1::BackColor(f.cmdGrpClr), f.chkEditPolTrans->isChecked(),
+                     Form1::BackColor(f.cmdPoltextureTransparentClr)};
+    };
+    const Shown before{own, true, keyed}, after{chosen, false, Form1::ButtonFaceColour};
+    ASSERT_EQ(shown(), before);
+    platform_.prompts.answerColour(chosen);
+    f.cmdGrpClr->click();
+    ASSERT_EQ(UndoRedoStack->Retrive()->ActionType, ActApplyTextureToGrp);
+    EXPECT_EQ(shown(), after) << "coloured";
+    f.mnuUndo->trigger();
+    EXPECT_EQ(OMBREL_polygon_get_transparent_index(pols_[1]), 5);
+    EXPECT_EQ(shown(), before) << "after Undo";
+    f.mnuRedo->trigger();
+    EXPECT_EQ(shown(), after) << "after Redo";
+    f.mnuUndo->trigger();
+    EXPECT_EQ(shown(), before) << "after Undo again";
+    EXPECT_EQ(LastErrDescription, "");
+}
+
 TEST_F(PolygonPanelTest, TheFrameShowsTheOneSelectedPolygonOrHowManyAreSelected) {
     Form1& f = start();
     OMBREL_polygon_set_name(pols_[0], "north");

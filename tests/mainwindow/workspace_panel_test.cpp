@@ -238,10 +238,19 @@ TEST_F(ColourTest, TheGroupOrItsSelectedPolygonsTakeTheColourAndUndoGivesEachIts
         for (std::size_t i = 0; i < pols.size(); ++i) EXPECT_EQ(fillOf(pols[i]), expected(c.coloured[i], colour, i)) << i;
         EXPECT_EQ(Form1::BackColor(f.cmdGrpClr), colour);
         ASSERT_EQ(newest()->ActionType, ActApplyTextureToGrp);
+        // The button shows the colour in force of the polygon it colours: the
+        // first selected in polygon mode, else the group's first.
+        const bool polygonMode = c.editMode == std::string("Polygon") && !c.selected.empty();
+        const int32_t shown = pols[polygonMode ? static_cast<std::size_t>(c.selected[0]) : 0];
+        int32_t r = 0, g = 0, b = 0;
         f.mnuUndo->trigger();
         for (std::size_t i = 0; i < pols.size(); ++i) EXPECT_EQ(fillOf(pols[i]), before[i]) << i;
+        OMBREL_polygon_get_color(shown, &r, &g, &b);
+        ASSERT_NE(rgb(r, g, b), colour);
+        EXPECT_EQ(Form1::BackColor(f.cmdGrpClr), rgb(r, g, b)) << "after Undo";
         f.mnuRedo->trigger();
         for (std::size_t i = 0; i < pols.size(); ++i) EXPECT_EQ(fillOf(pols[i]), expected(c.coloured[i], colour, i)) << i;
+        EXPECT_EQ(Form1::BackColor(f.cmdGrpClr), colour) << "after Redo";
         f.mnuUndo->trigger();
     }
     EXPECT_EQ(LastErrDescription, "");

@@ -298,6 +298,85 @@ TEST_F(NumericTransform, ClosingWithoutAChangeRecordsNothing) {
     }
 }
 
+// A session whose edits leave every number where it was (whatever the fields
+// said) records nothing: the three earlier records all stay to be undone, and
+// the rounding of a way there and back is gone from the saved world.
+TEST_F(NumericTransform, ASessionThatEndsWhereItBeganRecordsNothingAndKeepsTheHistory) {
+    struct Case {
+        const char* name;
+        std::function<void()> selectIt;
+        int tool;
+        std::function<void(Dialog&)> act;
+    };
+    auto there = [](int axis, const char* a, const char* b) {
+        return [=](Dialog& d) {
+            typeAndEnter(d.txtOffset[static_cast<std::size_t>(axis)], a);
+            typeAndEnter(d.txtOffset[static_cast<std::size_t>(axis)], b);
+        };
+    };
+    auto turnBack = [](int axis, const char* a, const char* b) {
+        return [=](Dialog& d) {
+            typeAndEnter(d.txtWRotate[static_cast<std::size_t>(axis)], a);
+            typeAndEnter(d.txtWRotate[static_cast<std::size_t>(axis)], b);
+        };
+    };
+    auto scaleZ = [](const char* a, const char* b) {
+        return [=](Dialog& d) {
+            typeAndEnter(d.txtWScale[2], a);
+            if (*b) typeAndEnter(d.txtWScale[2], b);
+        };
+    };
+    // The selected points and the selected polygon all lie in z = 0.
+    const Case cases[] = {
+        {"group +1 -1", [&] { select(SelGroup, g); }, ToolMove, there(0, "1", "-1")},
+        {"group +0.1 -0.1", [&] { select(SelGroup, g); }, ToolMove, there(1, "0.1", "-0.1")},
+        {"group 90 -90", [&] { select(SelGroup, g); }, ToolRotate, turnBack(2, "90", "-90")},
+        {"group x3 /3", [&] { select(SelGroup, g); }, ToolScale, scaleZ("3", "0.3333333333333333")},
+        {"camera 30 -30", [&] { select(SelCamera, cam); }, ToolRotate, turnBack(0, "30", "-30")},
+        {"multiple +2.5 -2.5", [&] { select(SelMultiple, 0); }, ToolMove, there(2, "2.5", "-2.5")},
+        {"multiple 45 -45", [&] { select(SelMultiple, 0); }, ToolRotate, turnBack(1, "45", "-45")},
+        {"points +0.7 -0.7", [&] { selectPoints(); }, ToolMove, there(0, "0.7", "-0.7")},
+        {"points 10 -10", [&] { selectPoints(); }, ToolRotate, turnBack(0, "10", "-10")},
+        {"points in a plane: scale Z 0.5", [&] { selectPoints(); }, ToolScale, scaleZ("0.5", "")},
+        {"polygon +1 -1", [&] { selectPolygon(); }, ToolMove, there(1, "1", "-1")},
+        {"polygon 60 -60", [&] { selectPolygon(); }, ToolRotate, turnBack(2, "60", "-60")},
+        {"polygon in a plane: scale Z 0.5", [&] { selectPolygon(); }, ToolScale, scaleZ("0.5", "")},
+        {"track points +3 -3", [&] { selectTrackPoints(); }, ToolMove, there(0, "3", "-3")},
+    };
+    auto unselected = [&] {
+        window.page = 0, window.objMode = "New Object";
+        trackPoint = "Track";
+        Globals::NumSelPts = Globals::NumSelPols = Globals::NumSelTrkPts = 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Globals::UndoRedoStack->Reset();
+        // Three real edits: the lamp moved three times.
+        std::vector<std::vector<double>> earlier;
+        for (const char* dx : {"1", "2", "4"}) {
+            unselected();
+            select(SelLight, light);
+            earlier.push_back(world());
+            runDialog(ToolMove, [&](Dialog& d) { typeAndEnter(d.txtOffset[0], dx); });
+        }
+        ASSERT_EQ(records(), 3);
+        unselected();
+        c.selectIt();
+        const auto before = world();
+        const std::string savedBefore = saved();
+        runDialog(c.tool, c.act);
+        EXPECT_EQ(world(), before);
+        EXPECT_EQ(saved(), savedBefore);
+        EXPECT_EQ(records(), 3);
+        for (int i = 2; i >= 0; --i) {
+            ASSERT_NE(Globals::UndoRedoStack->Retrive(), nullptr) << "record " << i;
+            EXPECT_EQ(Globals::UndoRedoStack->Retrive()->ActionType, ActMove);
+            undo::UndoCommand();
+            expectNear(world(), earlier[static_cast<std::size_t>(i)], 1e-9);
+        }
+    }
+}
+
 // No typed number may take the world beyond where doubles keep its detail: such
 // an apply changes nothing at all, in the world or in the history.
 TEST_F(NumericTransform, AnApplyThatWouldTakeTheWorldOutOfReachIsIgnored) {

@@ -21,11 +21,11 @@ struct Fill {
     bool operator==(const Fill&) const = default;
 };
 
-// What the polygon shows: its animation, else its bitmap, else its colour (the
-// colour under a picture is not part of the fill).
+// What the polygon holds: its animation, its bitmap and its own colour, which
+// it keeps under a picture too (the colour panel shows it).
 Fill fillOf(int32_t polygon) {
     Fill f{OMBREL_polygon_get_animation(polygon), OMBREL_polygon_get_bitmap_handle(polygon), {}};
-    if (f.animation == 0 && f.bitmap == 0) OMBREL_polygon_get_color(polygon, &f.colour[0], &f.colour[1], &f.colour[2]);
+    OMBREL_polygon_get_color(polygon, &f.colour[0], &f.colour[1], &f.colour[2]);
     return f;
 }
 
