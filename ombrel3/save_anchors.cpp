@@ -3,7 +3,10 @@
 #include "engine_state.h"
 #include "name_case.h"
 #include "partial_files.h"
+#include "thread_start.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -12,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -165,6 +169,27 @@ bool isPlainName(const std::string& name) {
     return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos;
 }
 
+// Removes the files while they are the ones placed. Removing the last name of a
+// file frees its data once the folder is let go again: on a busy disk threads
+// overlap most of that time (thousands of files take seconds one by one).
+void removeAll(int dir, const std::vector<const Listing::Placed*>& files) {
+    constexpr std::size_t kPerThread = 256;
+    std::atomic<std::size_t> next{0};
+    // Nothing in it throws: no worker can end the program.
+    auto work = [&]() noexcept {
+        for (std::size_t i; (i = next++) < files.size();)
+            removeIfSame(dir, files[i]->name, files[i]->device, files[i]->inode);
+    };
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                      (files.size() + kPerThread - 1) / kPerThread);
+    std::vector<std::thread> workers;
+    workers.reserve(threads);  // so that starting one never moves the others
+    for (std::size_t t = 1; t < threads; ++t)
+        if (!startWorker(workers, work)) break;
+    work();
+    for (std::thread& t : workers) t.join();
+}
+
 // The placed files of a dead batch: those no namer names go, unless a namer cannot
 // be read, when all stay and the log tells why.
 void sweepPlaced(int dir, const fs::path& folder, const Listing& listing, Namers& namers) {
@@ -185,13 +210,15 @@ void sweepPlaced(int dir, const fs::path& folder, const Listing& listing, Namers
         }
         readable.push_back(&namers[path]);
     }
+    std::vector<const Listing::Placed*> unnamed;
     for (const Listing::Placed& p : listing.placed) {
         if (!isPlainName(p.name)) continue;
         const std::string key = lowerCase(p.name);
         bool named = false;
         for (const NamerNames* n : readable) named = named || n->names.count(key) != 0;
-        if (!named) removeIfSame(dir, p.name, p.device, p.inode);
+        if (!named) unnamed.push_back(&p);
     }
+    removeAll(dir, unnamed);
 }
 
 // Removes what the dead batch whose anchor is name in the folder dir listed, then
