@@ -1,5 +1,6 @@
-// Load and save of a generated world of 100,000 quads (400,000 points), and the
-// first save of a world whose 1,000 polygons have new light maps.
+// Load and save of a generated world of 100,000 quads (400,000 points), the
+// first save of a world whose 1,000 polygons have new light maps, and the save of
+// a world of 10,000 maps after saves of it were killed, leaving thousands of maps.
 #include "bench_worlds.h"
 #include "ombrel.h"
 
@@ -7,7 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +91,72 @@ void BM_SaveNewLightMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveNewLightMaps)->Arg(1000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(quoted);
 BENCHMARK(BM_SaveNewLightMaps)->Arg(100000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// A group of `maps` quads lit by the lamp, each with a light map of its own, not
+// saved yet; rows of 100 from row `firstRow` on.
+int32_t litGroup(const char* name, int maps, int firstRow, benchmark::State& state) {
+    const int32_t group = OMBREL_group_create(name);
+    std::vector<int32_t> polygons;
+    for (int i = 0; i < maps; ++i) polygons.push_back(bench::addFloorQuad(group, i % 100, firstRow + i / 100));
+    OMBREL_ext_lightmap_begin(group, 4, 1, 1, 0, 2);
+    for (const int32_t p : polygons)
+        if (OMBREL_polygon_create_lightmap(p, 4, 1, 1, 0, 2) == 0) state.SkipWithError("no light map");
+    OMBREL_ext_lightmap_end();
+    return group;
+}
+
+// The next save of a world of 10,000 light maps after saves were killed once their
+// new maps were in place but not the world: the save's sweep reads the world once
+// and removes every leftover map it does not name. Each round, a child saves
+// `leftovers` new maps as that world and dies there (OMBREL_DIE_AT); only the next
+// save is timed. 0 leftovers: the plain save.
+void BM_SaveAfterKilledSaves(benchmark::State& state) {
+    constexpr int kWorldMaps = 10000;
+    const int leftovers = static_cast<int>(state.range(0));
+    OMBREL_engine_hide_log_window();
+    OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
+    const double at[3] = {50, 50, 10};
+    const int32_t lamp = OMBREL_light_create("lamp", at);
+    OMBREL_light_set_type_of_light(lamp, 8 | 16);
+    OMBREL_light_set_distance_reach(lamp, 0);
+    const int32_t world = litGroup("the_world", kWorldMaps, 0, state);
+    const int32_t killed = leftovers > 0 ? litGroup("killed", leftovers, kWorldMaps / 100 + 1, state) : 0;
+    const std::string folder = benchFolder() + "/killed" + std::to_string(leftovers);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/w.wld";
+    if (OMBREL_engine_save(path.c_str(), world, OMBREL_SAVE_WORLD) != 0) state.SkipWithError("first save failed");
+    for (auto _ : state) {
+        if (killed) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                setenv("OMBREL_DIE_AT", "fresh-placed", 1);
+                OMBREL_engine_save(path.c_str(), killed, OMBREL_SAVE_WORLD);
+                ::_exit(0);
+            }
+            int status = 0;
+            if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+                state.SkipWithError("the save to be killed was not");
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (OMBREL_engine_save(path.c_str(), world, OMBREL_SAVE_WORLD) != 0) state.SkipWithError("save failed");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/bitmaps")) files += entry.is_regular_file();
+    state.counters["leftovers"] = leftovers;
+    state.counters["maps_after"] = static_cast<double>(files);  // the world's own: none left over
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveAfterKilledSaves)
+    ->Arg(0)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(45000)
+    ->ArgName("leftovers")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Apply(quoted);
 
 }  // namespace
 

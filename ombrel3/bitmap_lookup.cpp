@@ -1,6 +1,7 @@
 #include "bitmap_lookup.h"
 
 #include "api_support.h"
+#include "name_case.h"
 
 #include <array>
 #include <cctype>
@@ -16,17 +17,9 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kExtensions = {".bmp", ".jpg", ".jpeg"};
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool isPictureExtension(std::string_view ext) {
     for (std::string_view e : kExtensions)
-        if (equalNoCase(ext, e)) return true;
+        if (sameNoCase(ext, e)) return true;
     return false;
 }
 

@@ -1,24 +1,20 @@
 #include "file_replace.h"
 
 #include "api_support.h"
+#include "batch_seams.h"
+#include "partial_files.h"
+#include "save_anchors.h"
 #include "worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
-#include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -30,10 +26,6 @@ namespace ombrel {
 namespace {
 
 constexpr int kMaxLinks = 40;
-constexpr const char* kMark = ".partial-";
-constexpr std::size_t kRandomChars = 6;
-// Keeps ".<name>.partial-XXXXXX" within the 255 bytes a file name may have.
-constexpr std::size_t kMaxStem = 200;
 
 [[noreturn]] void fail(const std::string& path, int error) {
     throw ApiError("cannot write " + path + ": " + std::generic_category().message(error));
@@ -46,49 +38,6 @@ constexpr std::size_t kMaxStem = 200;
 fs::path folderOf(const fs::path& file) {
     fs::path folder = file.parent_path();
     return folder.empty() ? fs::path(".") : folder;
-}
-
-// What every temporary name of this file starts with; hidden, so no listing shows it.
-std::string temporaryPrefix(const fs::path& file) {
-    return "." + file.filename().string().substr(0, kMaxStem) + kMark;
-}
-
-std::string randomChars() {
-    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
-    std::string s(kRandomChars, ' ');
-    for (char& c : s) c = kChars[pick(generator)];
-    return s;
-}
-
-// The prefix of a name of the temporary pattern, or "" for any other name.
-std::string prefixOfTemporary(const std::string& name) {
-    const std::size_t mark = std::char_traits<char>::length(kMark);
-    if (name.size() < 1 + mark + kRandomChars || name[0] != '.') return {};
-    const std::size_t tail = name.size() - kRandomChars;
-    if (name.compare(tail - mark, mark, kMark) != 0) return {};
-    if (!std::all_of(name.begin() + std::ptrdiff_t(tail), name.end(), [](char c) { return std::isalnum(uint8_t(c)); }))
-        return {};
-    return name.substr(0, tail);
-}
-
-bool sameFile(int fd, const fs::path& path) {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
-
-// Locks the file for as long as fd (or a duplicate) stays open: a sweep of
-// leftovers takes only files whose lock it gets. False when a sweep took the name
-// between its making and the lock. Where the file system has no locks, the file
-// goes unheld, as it did before locks were used.
-bool hold(int fd, const fs::path& made) {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        break;
-    }
-    return sameFile(fd, made);
 }
 
 // A new file under a name nobody had: never a file or link someone put there.
@@ -116,21 +65,6 @@ int createTemporary(const fs::path& folder, const std::string& prefix, const std
     }
     errno = EEXIST;
     return -1;
-}
-
-bool writeAll(int fd, const void* data, std::size_t size, int& error) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Owner and group first: changing them may clear the set-id bits the mode then restores.
@@ -203,7 +137,7 @@ FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bo
     const auto before = [&](const fs::path& name) {
         if (!note || claim.suffix.empty()) return 0;
         const fs::path relative = claim.where.empty() ? name.filename() : claim.where.filename() / name.filename();
-        return note(folder, "temp " + relative.string());
+        return note(folder, temporaryRecord(relative.string()));
     };
     const int fd = createTemporary(claim.where.empty() ? folder : claim.where, temporaryPrefix(target), claim.suffix,
                                    made, held, before);
@@ -261,177 +195,6 @@ void putInPlace(FileBatch::Staged& s) {
     s.placed = true;
 }
 
-// Removes the regular file name in the folder dir only while it is the file the
-// device and inode numbers name: never a file made there since, nor a link.
-void removeIfSame(int dir, const std::string& name, dev_t device, ino_t inode) {
-    struct stat st {};
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_dev == device &&
-        st.st_ino == inode)
-        ::unlinkat(dir, name.c_str(), 0);
-}
-
-void removeRegular(int dir, const std::string& name) {
-    struct stat st {};
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) ::unlinkat(dir, name.c_str(), 0);
-}
-
-// The name of the file that holds a batch's claim on a folder and lists what the
-// batch makes there. No temporary can have it: those have a name before the mark.
-std::string anchorName(const std::string& suffix) { return kMark + suffix; }
-
-// What an anchor starts with; a file of an anchor's name without it is not ours.
-constexpr std::string_view kAnchorHeader = "OMBREL-PARTIAL 1\n";
-
-bool isAnchor(const std::string& name) {
-    const std::size_t mark = std::char_traits<char>::length(kMark);
-    return name.size() == mark + kRandomChars && name.compare(0, mark, kMark) == 0 &&
-           std::all_of(name.begin() + std::ptrdiff_t(mark), name.end(), [](char c) { return std::isalnum(uint8_t(c)); });
-}
-
-// The batch suffix of a staging folder's name, .partial-<suffix>.<thread>; "" for
-// any other name.
-std::string suffixOfStaging(const std::string& name) {
-    const std::size_t dot = name.find('.', 1);
-    if (dot == std::string::npos || !isAnchor(name.substr(0, dot)) || dot + 1 == name.size() ||
-        !std::all_of(name.begin() + std::ptrdiff_t(dot) + 1, name.end(), [](char c) { return std::isdigit(uint8_t(c)); }))
-        return {};
-    return name.substr(std::char_traits<char>::length(kMark), kRandomChars);
-}
-
-// Whether no live batch holds the anchor: its lock can be taken now. Any other
-// answer than "would block" counts as held too (on NFS a lock can fail for reasons
-// that say nothing of its holder).
-bool takeIfUnheld(int fd) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
-
-bool readWhole(int fd, std::string& text) {
-    constexpr std::size_t kMaxAnchor = std::size_t(1) << 28;
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        text.append(block, std::size_t(n));
-        if (text.size() > kMaxAnchor) return false;
-    }
-}
-
-// What a dead batch's anchor lists: records of "kind rest", each ended by a NUL.
-struct Listing {
-    struct Placed {
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::string name;
-    };
-    std::vector<std::string> temporaries, staging, namedBy;
-    std::vector<Placed> placed;
-};
-
-bool parseAnchor(const std::string& text, Listing& out) {
-    if (text.compare(0, kAnchorHeader.size(), kAnchorHeader) != 0) return false;
-    // A record cut short by a kill is left out: what it names was not made yet.
-    for (std::size_t at = kAnchorHeader.size(), end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
-        const std::string record = text.substr(at, end - at);
-        const std::size_t space = record.find(' ');
-        if (space == std::string::npos) continue;
-        const std::string kind = record.substr(0, space), rest = record.substr(space + 1);
-        if (kind == "temp") out.temporaries.push_back(rest);
-        else if (kind == "staging") out.staging.push_back(rest);
-        else if (kind == "namedby") out.namedBy.push_back(rest);
-        else if (kind == "placed") {
-            Listing::Placed p;
-            unsigned long long device = 0, inode = 0;
-            const char* first = rest.data();
-            const char* last = rest.data() + rest.size();
-            auto r = std::from_chars(first, last, device);
-            if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ') continue;
-            r = std::from_chars(r.ptr + 1, last, inode);
-            if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ') continue;
-            p.device = dev_t(device);
-            p.inode = ino_t(inode);
-            p.name.assign(r.ptr + 1, last);
-            out.placed.push_back(std::move(p));
-        }
-    }
-    return true;
-}
-
-// Whether the text of a file that names files (a world) names this one.
-bool names(const std::string& text, const std::string& name) {
-    return text.find('"' + name + '"') != std::string::npos || text.find('/' + name + '"') != std::string::npos;
-}
-
-// Removes what the dead batch whose anchor is name in the folder dir listed, then
-// the anchor. Everything is reached from the folder's descriptor without following
-// a link, so a folder swapped for a link in the meantime leads nowhere else.
-void sweepAnchor(int dir, const std::string& name) {
-    const int a = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (a < 0) return;
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } closeAnchor{a};
-    struct stat open {}, named {};
-    if (::fstat(a, &open) != 0 || !S_ISREG(open.st_mode) || !takeIfUnheld(a)) return;
-    // Under the lock the name must still be the anchor checked: its batch unlinks
-    // it before letting go.
-    if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != open.st_dev ||
-        named.st_ino != open.st_ino)
-        return;
-    std::string text;
-    Listing listing;
-    if (!readWhole(a, text) || !parseAnchor(text, listing)) return;
-    const std::string suffix = name.substr(std::char_traits<char>::length(kMark));
-
-    // Placed files first: while the temporaries are there, no file made since has
-    // their numbers. A file the batch's world names is in use.
-    std::vector<std::string> namers;
-    for (const std::string& file : listing.namedBy) {
-        std::ifstream in(file, std::ios::binary);
-        namers.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    for (const Listing::Placed& p : listing.placed) {
-        if (p.name.find('/') != std::string::npos || p.name.empty() || p.name[0] == '.') continue;
-        if (std::none_of(namers.begin(), namers.end(), [&](const std::string& t) { return names(t, p.name); }))
-            removeIfSame(dir, p.name, p.device, p.inode);
-    }
-    for (const std::string& temporary : listing.temporaries) {
-        const std::size_t slash = temporary.find('/');
-        const std::string file = slash == std::string::npos ? temporary : temporary.substr(slash + 1);
-        if (prefixOfTemporary(file).empty() || file.find('/') != std::string::npos) continue;
-        if (slash == std::string::npos) {
-            removeRegular(dir, file);
-            continue;
-        }
-        const std::string staging = temporary.substr(0, slash);
-        if (suffixOfStaging(staging) != suffix) continue;
-        const int s = ::openat(dir, staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (s < 0) continue;
-        removeRegular(s, file);
-        ::close(s);
-    }
-    // A staging folder holding anything else (a user's file) stays.
-    for (const std::string& staging : listing.staging)
-        if (suffixOfStaging(staging) == suffix) ::unlinkat(dir, staging.c_str(), AT_REMOVEDIR);
-    ::unlinkat(dir, name.c_str(), 0);
-}
-
-void sweepFolder(const fs::path& folder) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    std::vector<std::string> anchors;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (std::string name = it->path().filename().string(); isAnchor(name)) anchors.push_back(std::move(name));
-    for (const std::string& name : anchors) sweepAnchor(dir, name);
-    ::close(dir);
-}
-
 }  // namespace
 
 std::string linkTarget(const std::string& path) {
@@ -487,62 +250,34 @@ void FileBatch::releaseAnchors() {
     anchors_.clear();
 }
 
+void FileBatch::namedBy(const std::string& path) { namedBy_ = namerPath(path); }
+
 int FileBatch::note(const fs::path& folder, const std::string& record) {
     std::lock_guard<std::mutex> lock(anchorsMutex_);
     auto it = anchors_.find(folder.string());
     if (it == anchors_.end()) return 0;
-    int error = 0;
-    // One write a record: a kill leaves whole records, or a last one cut short.
-    const std::string line = record + '\0';
-    return writeAll(it->second.fd, line.data(), line.size(), error) ? 0 : error;
+    return writeRecord(it->second.fd, record);
+}
+
+int FileBatch::noteNamerPlaced(const Staged& namer) {
+    std::lock_guard<std::mutex> lock(anchorsMutex_);
+    const std::string record = namerPlacedRecord(namer.device, namer.inode);
+    for (auto& [folder, anchor] : anchors_) {
+        if (const int error = writeRecord(anchor.fd, record)) return error;
+        // On disk before the namer's rename can be: without it a sweep after a
+        // power cut would take the namer as never placed.
+        if (::fdatasync(anchor.fd) != 0 && errno != EINVAL) return errno;
+    }
+    return 0;
 }
 
 std::string FileBatch::suffixFor(const fs::path& folder) {
     std::lock_guard<std::mutex> lock(anchorsMutex_);
     auto it = anchors_.find(folder.string());
     if (it != anchors_.end()) return it->second.suffix;
-    std::string header(kAnchorHeader);
-    if (!namedBy_.empty()) header += "namedby " + namedBy_ + '\0';
-    int error = 0;
-    // Made whole and locked before it has a name, so that no sweep finds it
-    // unmarked or unheld; and before any temporary of the batch.
-    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (unnamed >= 0) {
-        if (writeAll(unnamed, header.data(), header.size(), error) && ::flock(unnamed, LOCK_EX) == 0) {
-            const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                Anchor a{randomChars(), {}, unnamed};
-                a.path = (folder / anchorName(a.suffix)).string();
-                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, a.path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                    return anchors_.emplace(folder.string(), a).first->second.suffix;
-                if (errno != EEXIST) break;
-            }
-        }
-        ::close(unnamed);
-    }
-    // Where a file cannot be made without a name: named, locked, then marked; a
-    // sweep that meets it unmarked leaves it alone.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Anchor a;
-        a.suffix = randomChars();
-        a.path = (folder / anchorName(a.suffix)).string();
-        a.fd = ::open(a.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (a.fd < 0) {
-            if (errno == EEXIST) continue;
-            return {};  // the temporaries then hold themselves
-        }
-        if (!hold(a.fd, a.path)) {
-            ::close(a.fd);
-            continue;
-        }
-        if (!writeAll(a.fd, header.data(), header.size(), error)) {
-            ::unlink(a.path.c_str());
-            ::close(a.fd);
-            return {};
-        }
-        return anchors_.emplace(folder.string(), a).first->second.suffix;
-    }
-    return {};
+    HeldAnchor anchor = makeAnchor(folder, namedBy_);
+    if (anchor.fd < 0) return {};  // the temporaries then hold themselves
+    return anchors_.emplace(folder.string(), std::move(anchor)).first->second.suffix;
 }
 
 void FileBatch::add(const std::string& path, const FileProducer& produce) {
@@ -605,28 +340,51 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
     pool.rethrow();
 }
 
+bool FileBatch::takeThenRename(Staged& s, int& error) {
+    const int fd = ::open(s.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat taken {};
+    const bool known = ::fstat(fd, &taken) == 0;
+    error = errno;
+    ::close(fd);
+    // Listed too, so that a kill before the rename leaves nothing behind.
+    if (known) error = note(folderOf(s.target), placedRecord(taken.st_dev, taken.st_ino, fs::path(s.target).filename().string()));
+    if (known && error == 0 && ::rename(s.temporary.c_str(), s.target.c_str()) == 0) return true;
+    if (known && error == 0) error = errno;
+    if (known) removeIfSame(AT_FDCWD, s.target, taken.st_dev, taken.st_ino);
+    return false;
+}
+
 void FileBatch::putFreshInPlace(Staged& s) {
+    const bool plain = placingWithoutNoReplace();
     for (int renames = 0;; ++renames) {
         const fs::path target = s.target;
         // Listed first, so that the file goes with a killed batch's leftovers.
-        if (const int error = note(folderOf(target),
-                                   "placed " + std::to_string(s.device) + " " + std::to_string(s.inode) + " " +
-                                       target.filename().string())) {
+        if (const int error = note(folderOf(target), placedRecord(s.device, s.inode, target.filename().string()))) {
             ::unlink(s.temporary.c_str());
             release(s);
             fail(s.shown, error);
         }
-        bool placed = ::renameat2(AT_FDCWD, s.temporary.c_str(), AT_FDCWD, s.target.c_str(), RENAME_NOREPLACE) == 0;
-        int error = errno;
+        bool placed = false;
+        int error = EINVAL;
+        if (!plain) {
+            placed = ::renameat2(AT_FDCWD, s.temporary.c_str(), AT_FDCWD, s.target.c_str(), RENAME_NOREPLACE) == 0;
+            error = errno;
+        }
         if (!placed && (error == EINVAL || error == ENOSYS)) {
             // Without that rename, a link is the way to take only a free name.
-            placed = ::link(s.temporary.c_str(), s.target.c_str()) == 0;
-            error = errno;
-            if (placed) ::unlink(s.temporary.c_str());
-            else if (error != EEXIST) {
-                placed = ::rename(s.temporary.c_str(), s.target.c_str()) == 0;
+            error = EPERM;
+            if (!plain) {
+                placed = ::link(s.temporary.c_str(), s.target.c_str()) == 0;
                 error = errno;
             }
+            if (placed) ::unlink(s.temporary.c_str());
+            // Without links too, the name is taken by a file only this call can
+            // make, which the rename then replaces: never another save's map.
+            else if (error != EEXIST) placed = takeThenRename(s, error);
         }
         if (placed) {
             s.placed = true;
@@ -662,20 +420,29 @@ std::vector<std::string> FileBatch::placeFresh() {
     }
     // Their names are on disk before a file that names them can be.
     for (const fs::path& folder : folders) syncFolder(folder);
+    dieHereIfAsked("fresh-placed");
     return written;
 }
 
 std::vector<std::string> FileBatch::place() {
     std::vector<const Staged*> pending;
-    for (const Staged& s : staged_)
+    bool freshPlaced = false;
+    for (const Staged& s : staged_) {
         if (!s.placed) pending.push_back(&s);
+        freshPlaced = freshPlaced || (s.fresh && s.placed);
+    }
     syncAll(pending);
     std::vector<std::string> written;
     std::set<fs::path> folders;
     for (Staged& s : staged_) {
         if (!s.placed) {
+            const bool namer = !s.fresh && freshPlaced && !namedBy_.empty() && namerPath(s.target) == namedBy_;
+            if (namer) {
+                if (const int error = noteNamerPlaced(s)) fail(s.shown, error);
+            }
             if (s.fresh) putFreshInPlace(s);
             else putInPlace(s);
+            if (namer) dieHereIfAsked("namer-placed");
         }
         written.push_back(s.target);
         folders.insert(folderOf(s.target));
@@ -684,13 +451,6 @@ std::vector<std::string> FileBatch::place() {
     releaseAnchors();
     for (const fs::path& folder : folders) syncFolder(folder);
     return written;
-}
-
-void removeLeftovers(const std::vector<std::string>& written, const std::vector<std::string>& folders) {
-    std::set<fs::path> swept;
-    for (const std::string& file : written) swept.insert(folderOf(file));
-    for (const std::string& folder : folders) swept.insert(folder);
-    for (const fs::path& folder : swept) sweepFolder(folder);
 }
 
 }  // namespace ombrel

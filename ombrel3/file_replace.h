@@ -7,6 +7,8 @@
 // in-place rewrite would follow them, but a crash could then leave half a file.
 #pragma once
 
+#include "save_anchors.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -46,7 +48,7 @@ std::string replaceFile(const std::string& path, const void* data, std::size_t s
 // are the fresh files a batch placed when it fails before the end.
 // While it runs, the batch holds a locked file in each folder it writes to (its
 // anchor), which lists what the batch makes there before it makes it: a sweep
-// (removeLeftovers) removes only what a dead batch's anchor lists.
+// (removeLeftovers, save_anchors.h) removes only what a dead batch's anchor lists.
 class FileBatch {
 public:
     FileBatch() = default;
@@ -54,10 +56,10 @@ public:
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
 
-    // The file that, once placed, names the fresh files of this batch; a sweep
-    // keeps the fresh files a killed batch placed while that file names them.
-    // Before the first add.
-    void namedBy(const std::string& path) { namedBy_ = path; }
+    // The file that, once placed, names the fresh files of this batch, recorded by
+    // its absolute path: a sweep keeps the fresh files a killed batch placed
+    // unless that file can be read and does not name them. Before the first add.
+    void namedBy(const std::string& path);
 
     // Throws as replaceFile does.
     void add(const std::string& path, const FileProducer& produce);
@@ -89,15 +91,16 @@ public:
 
 private:
     friend std::string replaceFile(const std::string&, const FileProducer&, FileSync);
-    struct Anchor {
-        std::string suffix, path;
-        int fd = -1;
-    };
     std::string suffixFor(const std::filesystem::path& folder);
     // Adds a record to the anchor of folder before what it names is made; the
     // error number when it could not be written, 0 otherwise (or without an anchor).
     int note(const std::filesystem::path& folder, const std::string& record);
+    // Before the file naming the placed fresh files goes in place; the error number or 0.
+    int noteNamerPlaced(const Staged& namer);
     void putFreshInPlace(Staged& s);
+    // Where neither a no-replace rename nor a link can be made: takes the name with
+    // an exclusive create first. False with the error number otherwise.
+    bool takeThenRename(Staged& s, int& error);
     void releaseAnchors();
 
     std::vector<Staged> staged_;
@@ -105,13 +108,8 @@ private:
     std::string namedBy_;
     Renamer rename_;
     std::mutex anchorsMutex_;
-    std::map<std::string, Anchor> anchors_;  // by folder
+    std::map<std::string, HeldAnchor> anchors_;  // by folder
     std::vector<std::string> stagingFolders_;
 };
-
-// Removes what killed earlier replacements left in the folders of these files and
-// in the other folders given: only what a dead batch's anchor lists there.
-// What a live replacement holds, in this process or another, stays.
-void removeLeftovers(const std::vector<std::string>& written, const std::vector<std::string>& folders = {});
 
 }  // namespace ombrel

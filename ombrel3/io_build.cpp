@@ -1,6 +1,7 @@
 #include "io_build.h"
 
 #include "file_replace.h"
+#include "name_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,21 +14,9 @@ namespace fs = std::filesystem;
 namespace ombrel {
 namespace {
 
-bool sameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool isFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
-}
-
-std::string lowerCase(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // The entry of dir named name, exactly or else in any case; empty when none.

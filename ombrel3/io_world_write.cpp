@@ -7,6 +7,7 @@
 #include "io_world.h"
 #include "image_io.h"
 #include "lightmap.h"
+#include "name_case.h"
 #include "worker_pool.h"
 
 #include "ombrel_types.h"
@@ -327,11 +328,6 @@ private:
             ++nextLightMapFile_;  // not on disk before the batch is placed
             return folder / name;
         }
-    }
-
-    static std::string lowerCase(std::string name) {
-        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return name;
     }
 
     // The names in the maps' folder as the save began, in lower case: one listing

@@ -4,6 +4,7 @@
 
 #include "bitmap_lookup.h"
 #include "image_io.h"
+#include "name_case.h"
 
 #include <zlib.h>
 
@@ -219,14 +220,6 @@ private:
 };
 
 // ---------------------------------------------------------------- data objects
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // Exporters spell template names in their own case (TextureFileName beside
 // TextureFilename), so the ones we read are kept in one spelling.

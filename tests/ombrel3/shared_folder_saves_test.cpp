@@ -1,8 +1,9 @@
 // Saves that share a folder: new light maps whose names another save took go
-// under the next free ones, two processes saving at once both succeed, a save
-// killed on the way leaves nothing the next save of its world does not remove,
-// files a user put there under names like the engine's own stay, and a worker
-// thread that cannot start leaves its work to the others.
+// under the next free ones, two processes saving at once both succeed (even where
+// a name cannot be taken by a rename or a link), a save killed on the way leaves
+// nothing the next save removes that its world may name, files a user put there
+// under names like the engine's own stay, and a worker thread that cannot start
+// leaves its work to the others.
 #include "lightmap_helpers.h"
 #include "world_file_helpers.h"
 
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,15 +112,25 @@ bool endedWell(pid_t child) {
 using SharedFolderSaves = EngineTest;
 
 // Both processes find the same free names when they start; whichever comes
-// second to a name takes the next one. Each world then names the files placed.
+// second to a name takes the next one, also where the file system has neither
+// no-replace renames nor links. Each world then names the files placed, and no
+// map of one is ever replaced by the other's.
 TEST_F(SharedFolderSaves, TwoProcessesSavingNewMapsIntoOneFolderBothSucceed) {
     constexpr int kMaps = 300;
     struct Case {
         const char* what;
         const char* first;
         const char* second;
+        const char* plainPlacing;  // OMBREL_PLACE_PLAIN, inherited by the children
     };
-    for (const Case& c : {Case{"two worlds", "a.wld", "b.wld"}, Case{"one world from two editors", "w.wld", "w.wld"}}) {
+    const Case cases[] = {
+        {"two worlds", "a.wld", "b.wld", nullptr},
+        {"one world from two editors", "w.wld", "w.wld", nullptr},
+        {"two worlds, no rename without replacing nor links", "a.wld", "b.wld", "1"},
+        {"one world from two editors, no rename without replacing nor links", "w.wld", "w.wld", "1"},
+    };
+    for (const Case& c : cases) {
+        EnvVariable placing("OMBREL_PLACE_PLAIN", c.plainPlacing);
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
             FileFolder folder;
@@ -236,6 +248,162 @@ TEST_F(SharedFolderSaves, AKilledSavesLeftoversGoWithTheNextSaveOfItsWorld) {
             EXPECT_EQ(namesIn(*staging), std::set<std::string>{"photo.jpg"});
             EXPECT_EQ(readText((*staging / "photo.jpg").string()), "a user's photo");
         }
+    }
+}
+
+// A child that saves the open world as `name` from inside folder, as an editor
+// started there with that name saves it, and is killed at step of the save (see
+// OMBREL_DIE_AT); false when it was not.
+bool killedWhileSaving(const fs::path& folder, const char* name, int32_t root, const char* step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.c_str()) == 0 && setenv("OMBREL_DIE_AT", step, 1) == 0)
+            OMBREL_engine_save(name, root, kEditorSave);
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Works in another folder while it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : old_(fs::current_path()) {
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ec;
+        fs::current_path(old_, ec);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path old_;
+};
+
+std::string logOf(const std::function<void()>& step) {
+    std::string log;
+    OMBREL_ext_set_log_callback(collectLog, &log);
+    step();
+    OMBREL_ext_set_log_callback(nullptr, nullptr);
+    return log;
+}
+
+// The log tells why a killed save's maps were kept, or (why nullptr) keeps none.
+void expectKeptBecause(const std::string& log, const char* why) {
+    if (!why) {
+        EXPECT_EQ(log.find("may name them"), std::string::npos) << log;
+        return;
+    }
+    EXPECT_NE(log.find("may name them: "), std::string::npos) << log;
+    EXPECT_NE(log.find(why), std::string::npos) << log;
+}
+
+void saveAnotherWorld(const fs::path& folder) {
+    ASSERT_EQ(OMBREL_engine_save((folder / "b.wld").c_str(), worldOfMaps(2), kEditorSave), 0) << lastError();
+}
+
+// A save of new maps killed once its world is in place (where a crash or a power
+// cut may land too), the world saved by the relative name an editor started in
+// its folder has: whatever is saved next, from another working folder, every map
+// the world names stays, and the log says why where the sweep cannot tell. A save
+// killed before its world went in place leaves maps no world names: those go.
+TEST_F(SharedFolderSaves, MapsAKilledSavesWorldMayNameStay) {
+    constexpr int kMaps = 40;
+    struct Case {
+        const char* what;
+        const char* killedAt;
+        std::function<void(const fs::path& folder)> next;  // what is done and saved next
+        const char* reopened;  // the world that names the maps; nullptr when they go
+        const char* why;       // what the log of the next save says; nullptr for nothing
+    };
+    const Case cases[] = {
+        {"world in place; another world saved", "namer-placed", saveAnotherWorld, "w.wld", nullptr},
+        {"world in place, then renamed; another world saved", "namer-placed",
+         [](const fs::path& folder) {
+             fs::rename(folder / "w.wld", folder / "x.wld");
+             saveAnotherWorld(folder);
+         },
+         "x.wld", "missing"},
+        {"world in place; the world reopened and saved", "namer-placed",
+         [](const fs::path& folder) {
+             const fs::path world = folder / "w.wld";
+             ASSERT_EQ(OMBREL_engine_load_world(world.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+             ASSERT_EQ(OMBREL_engine_save(world.c_str(), OMBREL_group_get_using_name("root"), kEditorSave), 0)
+                 << lastError();
+         },
+         "w.wld", "no longer the file"},
+        {"world not in place; another world saved", "fresh-placed", saveAnotherWorld, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder root;
+        const fs::path folder = root.path() / "world", bitmaps = folder / "bitmaps";
+        fs::create_directories(folder);
+        ASSERT_TRUE(killedWhileSaving(folder, "w.wld", worldOfMaps(kMaps), c.killedAt));
+        ASSERT_TRUE(anyMap(bitmaps));
+        const std::string log = logOf([&] {
+            WorkingFolder away(root.path() / "elsewhere");
+            c.next(folder);
+        });
+        for (const std::string& name : namesIn(bitmaps)) EXPECT_NE(name[0], '.') << "left over: " << name;
+        expectKeptBecause(log, c.why);
+        if (c.reopened) {
+            EXPECT_EQ(reopenedMaps(folder / c.reopened).size(), std::size_t(kMaps));
+        } else {
+            EXPECT_FALSE(fs::exists(folder / "w.wld"));
+            EXPECT_EQ(namesIn(bitmaps), reopenedMaps(folder / "b.wld"));
+        }
+    }
+}
+
+// Anchors of an earlier version name their world by the path as the save was
+// given it and do not tell whether the world went in place: a map they list stays
+// unless that world can be read and does not name it.
+TEST_F(SharedFolderSaves, AnEarlierVersionsAnchorRemovesOnlyMapsItsReadableWorldDoesNotName) {
+    struct Case {
+        const char* what;
+        // Makes the world (or none) in folder; returns the path the anchor names.
+        std::function<std::string(const fs::path& folder)> world;
+        bool mapStays;
+        const char* why;  // what the log says; nullptr for nothing
+    };
+    const auto naming = [](const fs::path& folder) {
+        writeText((folder / "w.wld").string(), "OMBREL-WORLD 1\nbitmap 1 \"m\" \"\" \"LIGHTMAP_1.bmp\" -1\nend\n");
+    };
+    const Case cases[] = {
+        {"a relative path", [&](const fs::path& folder) { return naming(folder), std::string("w.wld"); }, true, "relative"},
+        {"a missing world", [](const fs::path& folder) { return (folder / "gone.wld").string(); }, true, "missing"},
+        {"a folder", [](const fs::path& folder) { return (folder / "bitmaps").string(); }, true, "directory"},
+        {"a world naming it", [&](const fs::path& folder) { return naming(folder), (folder / "w.wld").string(); }, true,
+         nullptr},
+        {"a world not naming it",
+         [](const fs::path& folder) {
+             writeText((folder / "w.wld").string(), "OMBREL-WORLD 1\nend\n");
+             return (folder / "w.wld").string();
+         },
+         false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder root;
+        const fs::path folder = root.path() / "world", map = folder / "bitmaps/LIGHTMAP_1.bmp";
+        writeBmp(map.string(), 2, 2, {10, 20, 30});
+        struct stat st {};
+        ASSERT_EQ(::stat(map.c_str(), &st), 0);
+        using namespace std::string_literals;
+        writeText((folder / "bitmaps/.partial-Early1").string(),
+                  "OMBREL-PARTIAL 1\n"s + "namedby " + c.world(folder) + '\0' + "placed " + std::to_string(st.st_dev) +
+                      " " + std::to_string(st.st_ino) + " LIGHTMAP_1.bmp" + '\0');
+        const std::string log = logOf([&] {
+            WorkingFolder away(root.path() / "elsewhere");
+            saveAnotherWorld(folder);
+        });
+        EXPECT_EQ(fs::exists(map), c.mapStays);
+        EXPECT_FALSE(fs::exists(folder / "bitmaps/.partial-Early1"));
+        expectKeptBecause(log, c.why);
     }
 }
 
