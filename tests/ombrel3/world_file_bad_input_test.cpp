@@ -43,6 +43,10 @@ const BadFile kBadFiles[] = {
     {"no end record", kGood.substr(0, kGood.size() - 4), "line 6"},
     {"garbled flag", "OMBREL-WORLD 1\ngroup 1 \"g\" father 0 static yes", "line 2"},
     {"garbled number", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim 0 rotated 0 lights 0\np 0 1e999x 0 0 0 100\nend\n", "line 4"},
+    // What no save writes: a number that is not finite.
+    {"point not a number", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 -nan 0 0 0 100\nend\n", "line 4"},
+    {"infinite dimming", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim inf rotated 0 lights 0\nend\n", "line 3"},
+    {"infinite track point", "OMBREL-WORLD 1\ntrack 1 \"t\" save 1 cyclic 0 n 1\n0 -INF 0\nend\n", "line 3"},
     {"unterminated string", "OMBREL-WORLD 1\ngroup 1 \"the_world father 0\nend\n", "line 2"},
     {"unknown reference", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 7 enabled 1\nend\n", "line 3"},
     {"duplicate id", "OMBREL-WORLD 1\n" + kGroup + kGroup + "end\n", "line 3"},
