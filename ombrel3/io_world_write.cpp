@@ -453,8 +453,9 @@ private:
             }
         };
         std::vector<std::thread> threads;
-        const std::size_t helpers = std::min<std::size_t>(chunks, std::max(1u, std::thread::hardware_concurrency())) - 1;
-        for (std::size_t t = 0; t < helpers; ++t)
+        // This thread works too: one helper fewer than the chunks or the cores.
+        const std::size_t helpers = std::min<std::size_t>(chunks, std::max(1u, std::thread::hardware_concurrency()));
+        for (std::size_t t = 1; t < helpers; ++t)
             if (!startWorker(threads, work)) break;
         work();
         for (std::thread& t : threads) t.join();
