@@ -83,6 +83,8 @@ public:
     // The transform handle of each view.
     std::array<std::unique_ptr<TransformGizmo>, 4> ViewGizmos;
     int32_t AddedWorldRootGrp = 0;
+    // The engine's reason when the last merge failed in the engine, else "".
+    std::string AddedWorldFailure;
     // What the last merge brought besides its groups; its undo record takes it.
     WorldEntities AddedWorldEntities;
     double NewTrkPtCount = 0;
@@ -181,6 +183,8 @@ public:
     // Merges a world file at Location; its root group goes to AddedWorldRootGrp (0 on failure).
     void AddWorld(const std::string& FileName, const std::array<double, 3>& Location);
     void AddWorldWithUndo();
+    // "Failed adding world!", with the engine's reason below it when it gave one.
+    void ReportFailedMerge();
     // Asks "Save changes?" before a command discards the open world; false when
     // the command must not go on (Cancel, or Yes and the save did not complete).
     bool ConfirmDiscardWorld();

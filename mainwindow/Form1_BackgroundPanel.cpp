@@ -13,6 +13,7 @@
 #include "platform/NumericField.h"
 #include "platform/error_trap.h"
 #include "platform/prompts.h"
+#include "textures/TextureCommands.h"
 #include "views/ViewRedraw.h"
 
 #include <QFont>
@@ -163,7 +164,7 @@ void Form1::cmbBkgMap_Click() {
     if (path.empty()) return;
     const int32_t bitmap = OMBREL_bitmap_load(path.c_str(), -1);
     if (bitmap == 0) {
-        platform::msgBox("Unsupported bitmap.", platform::MsgButtons::OK, platform::MsgIcon::Information);
+        platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
     txtBkgMap->setText(QString::fromStdString(path));

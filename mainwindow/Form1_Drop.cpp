@@ -69,6 +69,9 @@ void Form1::picWindow_DropGalleryModel(int Index, float X, float Y) {
         const double lift[3] = {0, 0, extents[2] / 2};
         OMBREL_group_move(AddedWorldRootGrp, lift, 0);
         SelectAddedWorld();
+    } else if (!AddedWorldFailure.empty()) {
+        // A model the engine refused says why, as Add World does.
+        ReportFailedMerge();
     }
     UpdateCameras();
     GalleryDragFile.clear();

@@ -10,6 +10,7 @@
 #include "ombrel.h"
 #include "platform/prompts.h"
 #include "scene/EntityNames.h"
+#include "textures/TextureCommands.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "views/ViewRedraw.h"
@@ -78,7 +79,7 @@ void Form1::CreateNewBackground() {
     if (chosen.empty()) return;
     const int32_t bitmap = OMBREL_bitmap_load(chosen.front().c_str(), -1);
     if (bitmap == 0) {
-        platform::msgBox("Unsupported bitmap.", platform::MsgButtons::OK, platform::MsgIcon::Information);
+        platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
     const int32_t background = OMBREL_background_create(name.c_str(), bitmap);

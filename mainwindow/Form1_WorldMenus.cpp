@@ -50,8 +50,7 @@ void Form1::ShowTemplates() {
     formTemplate chooser(
         [this](const std::string& file) {
             AddWorld(file, {0, 0, 0});
-            if (AddedWorldRootGrp == 0) platform::msgBox("Failed adding world!", platform::MsgButtons::OK,
-                                                         platform::MsgIcon::Information);
+            if (AddedWorldRootGrp == 0) ReportFailedMerge();
         },
         [this] { ZoomExtentAll(); }, this);
     platform::showModal(chooser);

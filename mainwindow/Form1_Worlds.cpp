@@ -5,6 +5,7 @@
 
 #include "core/BoundingBox.h"
 #include "core/Camera.h"
+#include "core/EngineReason.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/MultipleSelection.h"
@@ -152,8 +153,9 @@ void Form1::LoadWorld(const std::string& FileName) {
     QCoreApplication::processEvents();
     const std::string bitmaps = GetFolderOfPath(FileName) + "bitmaps";
     if (OMBREL_engine_load_world(FileName.c_str(), "", bitmaps.c_str(), kLoadEditor) == -1) {
+        const std::string said = core::WithReason("Error Loading World", core::EngineReason());
         mnuCloseFile_Click();
-        informationBox("Error Loading World");
+        informationBox(said);
         return;
     }
     RootGrp = GetWorldRootGrp();
@@ -268,6 +270,7 @@ void Form1::AddWorld(const std::string& FileName, const std::array<double, 3>& L
     // A refused or failed merge leaves no stale group from an earlier one.
     AddedWorldRootGrp = 0;
     AddedWorldEntities = {};
+    AddedWorldFailure.clear();
     if (FileName.empty()) return;
     BusyPointer busy(*this);
     // A new world has no file yet; any spelling of the open one is refused.
@@ -279,7 +282,10 @@ void Form1::AddWorld(const std::string& FileName, const std::array<double, 3>& L
     // The folder names are case-sensitive here: the same "bitmaps" folder a load uses.
     const std::string bitmaps = GetFolderOfPath(FileName) + "bitmaps";
     AddedWorldRootGrp = OMBREL_engine_add_world(FileName.c_str(), "", bitmaps.c_str(), Location.data());
-    if (AddedWorldRootGrp == 0) return;
+    if (AddedWorldRootGrp == 0) {
+        AddedWorldFailure = core::EngineReason();
+        return;
+    }
     OMBREL_group_set_location(AddedWorldRootGrp, Location.data());
     SetGroupOrientation(AddedWorldRootGrp);
     OMBREL_group_set_father_group(AddedWorldRootGrp, RootGrp);
@@ -298,11 +304,15 @@ void Form1::AddWorldWithUndo() {
     if (path.empty()) return;
     AddWorld(path, {0, 0, 0});
     if (AddedWorldRootGrp == 0) {
-        informationBox("Failed adding world!");
+        ReportFailedMerge();
         return;
     }
     SelectAddedWorld();
     UpdateCameras();
+}
+
+void Form1::ReportFailedMerge() {
+    informationBox(core::WithReason("Failed adding world!", AddedWorldFailure));
 }
 
 void Form1::SelectAddedWorld() {
@@ -329,12 +339,7 @@ bool Form1::saveWorldTo(const std::string& path) {
         saved = OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld) == 0;
     }
     if (saved) return true;
-    // The engine's reason (the file and what the system said) tells the user what
-    // to mend; the name of the engine's function before it does not.
-    const char* error = OMBREL_ext_get_last_error();
-    std::string why = error ? error : "";
-    if (why.rfind("OMBREL_", 0) == 0 && why.find(": ") != std::string::npos) why.erase(0, why.find(": ") + 2);
-    informationBox(why.empty() ? std::string("Error Saving World") : "Error Saving World\n" + why);
+    informationBox(core::WithReason("Error Saving World", core::EngineReason()));
     return false;
 }
 

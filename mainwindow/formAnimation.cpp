@@ -332,7 +332,7 @@ void formAnimation::cmdInsert_Click() {
 void formAnimation::InsertFrame(const std::string& path) {
     if (path.empty()) return;
     if (OMBREL_bitmap_load(path.c_str(), -1) == 0) {
-        platform::msgBox(textures::UnsupportedBitmap, platform::MsgButtons::OK, platform::MsgIcon::Information);
+        platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
     textures::FrameRecord record{path, textures::InsertedFrameTime, textures::NoTransparentColour};

@@ -3,6 +3,7 @@
 #include "api_support.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace ombrel {
@@ -68,6 +69,8 @@ double TextCursor::number() {
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || end != t.data() + t.size())
         fail("\"" + std::string(t.substr(0, 40)) + "\" is not a number");
+    // "nan" and "inf" read as numbers, but no world holds one.
+    if (!std::isfinite(v)) fail("\"" + std::string(t.substr(0, 40)) + "\" is not a finite number");
     return v;
 }
 

@@ -16,11 +16,13 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -62,6 +64,7 @@ public:
         : path_(path), flags_(flags), w_(needWorld()), folder_(std::move(folder)) {
         if (folder_.empty()) folder_ = ".";
         collect(group);
+        refuseNonFinite();
     }
 
     // Hands the file's text to emit piece by piece, in order, until emit fails;
@@ -408,6 +411,102 @@ private:
             if (wantAnimations.count(h)) animations_.add(h);
         });
         for (int32_t h : neededAnimations) animations_.add(h);
+    }
+
+    static bool finite(std::initializer_list<double> values) {
+        for (double v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    }
+    static bool finite(const Vec3& v) { return ombrel::finite(v); }
+    static bool finite(const Chase& c) {
+        return finite({c.distance, c.softness, c.speed, c.friction, c.elasticity, c.maxSpeed, c.fallHeight}) &&
+               finite(c.offset) && finite(c.trackOffset) && finite(c.force);
+    }
+    // Only what the file holds of the polygon counts.
+    bool finite(const Polygon& p) const {
+        if (!finite({p.diminution})) return false;
+        if ((flags_ & OMBREL_SAVE_FILLS) && bitmaps_.id(p.secondBitmap) &&
+            !(finite(p.mapOrigin) && finite(p.mapU) && finite(p.mapV)))
+            return false;
+        for (int32_t ph : p.points)
+            if (const Point* pt = lookup<Point>(ph))
+                if (!finite(pt->pos) || !finite({pt->uv.x, pt->uv.y, pt->brightness}) ||
+                    (pt->hasNormal && !finite(pt->normal)))
+                    return false;
+        return true;
+    }
+
+    // The place in the order of the first polygon holding a number that is not
+    // finite, the order's size when none does. Read by threads together, as the
+    // polygons are formatted.
+    std::size_t firstNonFinitePolygon() const {
+        const std::vector<int32_t>& order = polygons_.order();
+        constexpr std::size_t kPerChunk = 4096;
+        const std::size_t chunks = (order.size() + kPerChunk - 1) / kPerChunk;
+        std::atomic<std::size_t> next{0}, first{order.size()};
+        auto work = [&] {
+            for (std::size_t c; (c = next++) < chunks;) {
+                const std::size_t from = c * kPerChunk, to = std::min(order.size(), from + kPerChunk);
+                for (std::size_t i = from; i < to && i < first; ++i) {
+                    const Polygon* p = lookup<Polygon>(order[i]);
+                    if (!p || finite(*p)) continue;
+                    for (std::size_t seen = first; i < seen && !first.compare_exchange_weak(seen, i);) {
+                    }
+                    break;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        // This thread works too: one helper fewer than the chunks or the cores.
+        const std::size_t helpers = std::min<std::size_t>(chunks, std::max(1u, std::thread::hardware_concurrency()));
+        for (std::size_t t = 1; t < helpers; ++t)
+            if (!startWorker(threads, work)) break;
+        work();
+        for (std::thread& t : threads) t.join();
+        return first;
+    }
+
+    // A number written as "nan" or "inf" makes a file no load reads back: such a
+    // world is refused before any file is touched.
+    void refuseNonFinite() const {
+        auto refuse = [&](const std::string& what) {
+            throw ApiError("cannot write " + path_ + ": " + what + " holds a number that is not finite");
+        };
+        auto named = [](const char* kind, const std::string& name) { return std::string(kind) + " \"" + name + "\""; };
+        if ((flags_ & OMBREL_SAVE_WORLD_OBJECTS) && !finite({w_.fogIntensity})) refuse("the atmosphere");
+        if (const std::size_t bad = firstNonFinitePolygon(); bad < polygons_.order().size()) {
+            const Polygon& p = need<Polygon>(polygons_.order()[bad]);
+            const Group* g = lookup<Group>(p.group);
+            refuse((p.name.empty() ? std::string("a polygon") : named("polygon", p.name)) +
+                   (g ? " of " + named("group", g->name) : std::string()));
+        }
+        for (int32_t h : groups_.order()) {
+            const Group& g = need<Group>(h);
+            if (!finite(g.pivot) || !finite(g.origin) || !finite(g.axes.c[0]) || !finite(g.axes.c[1]) ||
+                !finite(g.axes.c[2]) || !finite(g.chase))
+                refuse(named("group", g.name));
+        }
+        for (int32_t h : cameras_.order()) {
+            const Camera& c = need<Camera>(h);
+            if (!finite(c.eye) || !finite(c.a1) || !finite(c.a2) || !finite(c.a3) || !finite({c.zoom, c.nearDist}) ||
+                !finite(c.chase))
+                refuse(named("camera", c.name));
+        }
+        for (int32_t h : lights_.order()) {
+            const Light& l = need<Light>(h);
+            if (!finite(l.pos) || !finite(l.dir) || !finite({l.ambient, l.diffuse, l.specular, l.shine, l.reach}))
+                refuse(named("light", l.name));
+        }
+        for (int32_t h : tracks_.order()) {
+            const Track& t = need<Track>(h);
+            for (const Vec3& p : t.pts)
+                if (!finite(p)) refuse(named("track", t.name));
+        }
+        for (int32_t h : backgrounds_.order()) {
+            const Background& b = need<Background>(h);
+            if (!finite({b.bottom, b.bottomIntensity, b.distance, b.step})) refuse(named("background", b.name));
+        }
     }
 
     void bitmap(std::string& out, int32_t h) {

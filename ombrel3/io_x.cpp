@@ -251,6 +251,11 @@ public:
             Token t = lex_.next();
             if (t.type == Tok::End) break;
             if (t.type == Tok::Separator) continue;
+            if (t.type == Tok::CBrace) {
+                // Exporters close their top frame twice; nothing it closes is open.
+                logLine(1, source_ + ": offset " + std::to_string(t.offset) + ": a '}' that closes nothing is skipped");
+                continue;
+            }
             if (t.type != Tok::Name) failAt(source_, t.offset, "expected a template or data object");
             if (sameNoCase(t.text, "template")) {
                 skipTemplate();
@@ -262,6 +267,10 @@ public:
     }
 
 private:
+    // Where the grammar wants a name, a word the text lexer read as a number
+    // ("294", "1e5") is one: exporters number their frames and materials.
+    static bool isName(const Token& t) { return t.type == Tok::Name || (t.type == Tok::Number && !t.text.empty()); }
+
     void skipTemplate() {
         int depth = 0;
         for (;;) {
@@ -278,7 +287,7 @@ private:
         obj->type = typeName(typeTok.text);
         obj->offset = typeTok.offset;
         Token t = lex_.next();
-        if (t.type == Tok::Name) {
+        if (isName(t)) {
             obj->name = std::string(t.text);
             t = lex_.next();
         }
@@ -302,7 +311,7 @@ private:
                     for (;;) {
                         Token r = lex_.next();
                         if (r.type == Tok::CBrace) break;
-                        if (r.type == Tok::Name) obj->refs.emplace_back(r.text);
+                        if (isName(r)) obj->refs.emplace_back(r.text);
                         else if (r.type != Tok::Guid && r.type != Tok::Separator)
                             failAt(source_, r.offset, "bad reference in " + obj->type);
                     }
@@ -392,7 +401,7 @@ public:
             if (o->type == "Frame") frame(*o, 0, Matrix{});
             else if (o->type == "Mesh") {
                 Group& g = b_.group(o->name.empty() ? numbered("Mesh", meshCount_) : o->name, 0);
-                mesh(*o, g.handle, Matrix{});
+                mesh(*o, g.handle, Matrix{}, o->offset);
             }
         }
         for (int32_t h : b_.created())
@@ -434,7 +443,7 @@ private:
         Matrix acc = local.then(parent);
         for (const auto& k : o.kids) {
             if (k->type == "Frame") frame(*k, gh, acc);
-            else if (k->type == "Mesh") mesh(*k, gh, acc);
+            else if (k->type == "Mesh") mesh(*k, gh, acc, o.offset);
         }
     }
 
@@ -489,7 +498,19 @@ private:
         return bm.handle;
     }
 
-    void mesh(const XObject& o, int32_t group, const Matrix& m) {
+    // Each number is within the float range, their products need not be: nested
+    // frames that scale by 1e20 each put points at 1e40, or NaN.
+    Vec3 placed(Vec3 v, const Matrix& m, std::size_t frameOffset, bool direction) const {
+        const Vec3 r = toOurs(direction ? m.direction(v) : m.point(v));
+        constexpr double kMax = std::numeric_limits<float>::max();
+        if (!(std::fabs(r.x) <= kMax && std::fabs(r.y) <= kMax && std::fabs(r.z) <= kMax))
+            failAt(source_, frameOffset, std::string("the frame's transform puts a ") + (direction ? "normal" : "point") +
+                                             " beyond the float range or at no finite place");
+        return r;
+    }
+
+    // frameOffset: where the frame whose transform places the mesh starts.
+    void mesh(const XObject& o, int32_t group, const Matrix& m, std::size_t frameOffset) {
         Numbers n(o, source_);
         std::size_t nv = n.index(n.left() / 3);
         std::vector<Vec3> verts;
@@ -499,7 +520,7 @@ private:
             v.x = n.take();
             v.y = n.take();
             v.z = n.take();
-            verts.push_back(toOurs(m.point(v)));
+            verts.push_back(placed(v, m, frameOffset, false));
         }
         std::size_t nf = n.index(n.left());
         std::vector<std::vector<std::size_t>> faces;
@@ -527,7 +548,7 @@ private:
                 v.x = q.take();
                 v.y = q.take();
                 v.z = q.take();
-                normals.push_back(toOurs(m.direction(v)));
+                normals.push_back(placed(v, m, frameOffset, true));
             }
             std::size_t nfn = q.index(q.left());
             for (std::size_t f = 0; f < nfn; ++f) {

@@ -2,6 +2,7 @@
 
 #include "core/BitmapFileDialog.h"
 #include "core/CoreError.h"
+#include "core/EngineReason.h"
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
@@ -17,7 +18,7 @@
 namespace textures {
 namespace {
 
-void inform(const char* text) {
+void inform(const std::string& text) {
     platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
 
@@ -63,6 +64,8 @@ void forEachTargetPolygon(int32_t Index, const std::vector<int32_t>& groups, Pol
 }
 
 }  // namespace
+
+std::string UnsupportedBitmapMessage() { return core::WithReason(UnsupportedBitmap, core::EngineReason()); }
 
 bool ApplyTextureToSel(int32_t Index, const TextureNode& node) {
     using namespace Globals;
@@ -118,7 +121,7 @@ int32_t LoadNewBitmap() {
     const std::string& path = chosen.front();
     if (OMBREL_bitmap_get_handle(path.c_str(), -1) != 0) return 0;
     const int32_t bitmap = OMBREL_bitmap_load(path.c_str(), -1);
-    if (bitmap == 0) inform(UnsupportedBitmap);
+    if (bitmap == 0) inform(UnsupportedBitmapMessage());
     return bitmap;
 }
 
@@ -201,7 +204,7 @@ UpdateResult UpdateBitmapFromFile(int32_t bitmap) {
     // Nothing is unloaded first: a file that no longer reads leaves every user as it was.
     const int32_t loaded = OMBREL_bitmap_load(path.c_str(), OMBREL_bitmap_get_transparent_index(bitmap));
     if (loaded == 0) {
-        inform(UnsupportedBitmap);
+        inform(UnsupportedBitmapMessage());
         return {UpdateResult::Unsupported, bitmap};
     }
     if (loaded == bitmap) return {UpdateResult::Refreshed, bitmap};

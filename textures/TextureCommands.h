@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace textures {
@@ -22,6 +23,9 @@ inline constexpr const char* DeleteBitmapQuestion =
 inline constexpr const char* ClearHistoryQuestion =
     "This action cannot be undone. All previous undo's will be cleared!. Do you wish to continue?";
 inline constexpr const char* UpdateFileMissing = "The file has been moved or deleted. Updating failed!";
+
+// UnsupportedBitmap with the engine's reason below it; read right after the load that failed.
+std::string UnsupportedBitmapMessage();
 
 // The colour an animation's polygons get when it is deleted: a light blue.
 inline constexpr int32_t ClearedAnimationRed = 100, ClearedAnimationGreen = 100, ClearedAnimationBlue = 255;

@@ -146,7 +146,9 @@ TEST_F(AnimationEditorTest, FramesInsertedAfterAFrameComeInReverseAndBadFilesAre
         platform_.prompts.answerOpenFiles({x, junk.string(), y, z}).answer(MsgResult::OK);
         w.cmdInsert_Click();
         EXPECT_EQ(texts(w, 2), (std::vector<std::string>{"f.bmp", "z.bmp", "y.bmp", "x.bmp"}));
-        EXPECT_EQ(platform_.prompts.shown().back().text, "Unsupported bitmap.");
+        EXPECT_EQ(platform_.prompts.shown().back().text.rfind("Unsupported bitmap.\n", 0), 0u);
+        EXPECT_NE(platform_.prompts.shown().back().text.find(junk.string()), std::string::npos)
+            << platform_.prompts.shown().back().text;
         const textures::FrameRecord& inserted = w.Frames().Find(ids(w, 2)[1])->Record;
         EXPECT_EQ(inserted.Time, 10);
         EXPECT_EQ(inserted.Colour, -1);

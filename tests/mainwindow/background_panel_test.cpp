@@ -147,7 +147,9 @@ TEST_F(BackgroundPanelTest, TheBitmapButtonLoadsAPictureAndRefusesAFileThatIsNon
     std::ofstream(broken) << "not a picture";
     platform_.prompts.answerOpenFile(broken).answer(platform::MsgResult::OK);
     f.cmbBkgMap->click();
-    EXPECT_EQ(platform_.prompts.shown().back().text, "Unsupported bitmap.");
+    EXPECT_EQ(platform_.prompts.shown().back().text.rfind("Unsupported bitmap.\n", 0), 0u);
+    EXPECT_NE(platform_.prompts.shown().back().text.find(broken), std::string::npos)
+        << platform_.prompts.shown().back().text;
     EXPECT_EQ(platform_.prompts.shown().back().icon, platform::MsgIcon::Information);
     EXPECT_EQ(OMBREL_background_get_bitmap(sky_), before);
     EXPECT_EQ(f.txtBkgMap->text().toStdString(), before_text);

@@ -143,7 +143,9 @@ TEST_F(StartUpTest, ACommandLineWorldThatFailsToLoadLeavesNoWorld) {
     platform_.prompts.answer(platform::MsgResult::OK);
     Form1& f = StartEditor(tempPath("missing.wld"));
     ASSERT_EQ(platform_.prompts.shown().size(), 1u);
-    EXPECT_EQ(platform_.prompts.shown()[0].text, "Error Loading World");
+    const std::string said = platform_.prompts.shown()[0].text;
+    EXPECT_EQ(said.substr(0, said.find('\n')), "Error Loading World");
+    EXPECT_NE(said.find(tempPath("missing.wld"), said.find('\n')), std::string::npos) << said;
     EXPECT_FALSE(f.WorldLoaded);
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.mnuSave->isEnabled());

@@ -173,7 +173,9 @@ TEST_F(SceneNewEntitiesTest, ABackgroundComesFromABitmapFileOrNotAtAll) {
     std::ofstream(broken) << "not a picture";
     platform_.prompts.answerOpenFile(broken).answer(platform::MsgResult::OK);
     newBackground();
-    EXPECT_EQ(platform_.prompts.shown().back().text, "Unsupported bitmap.");
+    EXPECT_EQ(platform_.prompts.shown().back().text.rfind("Unsupported bitmap.\n", 0), 0u);
+    EXPECT_NE(platform_.prompts.shown().back().text.find(broken), std::string::npos)
+        << platform_.prompts.shown().back().text;
     EXPECT_EQ(platform_.prompts.shown().back().icon, MsgIcon::Information);
     EXPECT_EQ(OMBREL_background_get_first_background(), 0);
 

@@ -218,7 +218,9 @@ TEST_F(TexturesPageTest, NewLoadsAChosenFileIntoASelectedNode) {
     form().mnuTextureNew_Click();
     form().mnuTextureNew_Click();
     EXPECT_EQ(tree().Item("MAP")->childCount(), 1);
-    EXPECT_EQ(platform_.prompts.shown().back().text, "Unsupported bitmap.");
+    EXPECT_EQ(platform_.prompts.shown().back().text.rfind("Unsupported bitmap.\n", 0), 0u);
+    EXPECT_NE(platform_.prompts.shown().back().text.find(junk.string()), std::string::npos)
+        << platform_.prompts.shown().back().text;
 }
 
 TEST_F(TexturesPageTest, ApplyToGroupIsUndone) {
@@ -404,7 +406,9 @@ TEST_F(TexturesPageTest, UpdateRedrawsTheViewsAndAPreviewOfAFileThatNoLongerRead
     std::ofstream(files.folder() / "wall.bmp", std::ios::binary | std::ios::trunc) << "no longer a picture";
     platform_.prompts.answer(MsgResult::OK);
     form().mnuTextureUpdate_Click();
-    EXPECT_EQ(platform_.prompts.shown().back().text, "Unsupported bitmap.");
+    EXPECT_EQ(platform_.prompts.shown().back().text.rfind("Unsupported bitmap.\n", 0), 0u);
+    EXPECT_NE(platform_.prompts.shown().back().text.find((files.folder() / "wall.bmp").string()), std::string::npos)
+        << platform_.prompts.shown().back().text;
     EXPECT_GT(middle().red(), middle().blue() + 100);
     EXPECT_FALSE(previewShown());
     EXPECT_EQ(form().lblTextureDim->text(), "");

@@ -118,7 +118,10 @@ TEST_F(WorldFilesTest, AFileTheEngineRefusesLeavesNoWorldOpen) {
         EXPECT_FALSE(f.WorldLoaded);
         EXPECT_EQ(caption(f), "TALVORA");
         EXPECT_FALSE(f.mnuSave->isEnabled());
-        EXPECT_EQ(messages(platform_.prompts).back(), "Error Loading World");
+        // The engine's reason, naming the file, on the line below.
+        const std::string said = messages(platform_.prompts).back();
+        EXPECT_EQ(said.substr(0, said.find('\n')), "Error Loading World");
+        EXPECT_NE(said.find(c.path, said.find('\n')), std::string::npos) << said;
     }
 }
 
@@ -528,7 +531,7 @@ TEST_F(WorldFilesTest, AddWorldRefusesTheOpenFileAndReportsAFailedMerge) {
         {path, {"This file is the one that is opened", "Failed adding world!"}},
         {std::filesystem::path(path).parent_path().string() + "/./open.wld", {"This file is the one that is opened", "Failed adding world!"}},
         {link, {"This file is the one that is opened", "Failed adding world!"}},
-        {garbage, {"Failed adding world!"}},
+        {garbage, {"Failed adding world!\n" + garbage + ": line 1: not a world file"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

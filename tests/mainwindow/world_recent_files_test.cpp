@@ -95,7 +95,9 @@ TEST_F(RecentFilesTest, ChoosingAnEntryOpensItAndMovesItToTheTop) {
     platform_.prompts.answer(MsgResult::No).answer(MsgResult::OK);
     f.MRUList->Item(2)->trigger();
     EXPECT_FALSE(f.WorldLoaded);
-    EXPECT_EQ(platform_.prompts.shown().back().text, "Error Loading World");
+    const std::string said = platform_.prompts.shown().back().text;
+    EXPECT_EQ(said.substr(0, said.find('\n')), "Error Loading World");
+    EXPECT_NE(said.find(gone, said.find('\n')), std::string::npos) << said;
     EXPECT_EQ(entries(*f.MRUList), (std::vector<std::string>{gone, a, b}));
 
     // Cancel in the save question leaves the world and the order alone.

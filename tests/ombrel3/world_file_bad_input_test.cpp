@@ -3,7 +3,9 @@
 // Saves that cannot be written leave the previous file alone.
 #include "world_file_helpers.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <unistd.h>
@@ -41,6 +43,10 @@ const BadFile kBadFiles[] = {
     {"no end record", kGood.substr(0, kGood.size() - 4), "line 6"},
     {"garbled flag", "OMBREL-WORLD 1\ngroup 1 \"g\" father 0 static yes", "line 2"},
     {"garbled number", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim 0 rotated 0 lights 0\np 0 1e999x 0 0 0 100\nend\n", "line 4"},
+    // What no save writes: a number that is not finite.
+    {"point not a number", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 -nan 0 0 0 100\nend\n", "line 4"},
+    {"infinite dimming", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim inf rotated 0 lights 0\nend\n", "line 3"},
+    {"infinite track point", "OMBREL-WORLD 1\ntrack 1 \"t\" save 1 cyclic 0 n 1\n0 -INF 0\nend\n", "line 3"},
     {"unterminated string", "OMBREL-WORLD 1\ngroup 1 \"the_world father 0\nend\n", "line 2"},
     {"unknown reference", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 7 enabled 1\nend\n", "line 3"},
     {"duplicate id", "OMBREL-WORLD 1\n" + kGroup + kGroup + "end\n", "line 3"},
@@ -185,6 +191,37 @@ TEST_F(WorldFileSaveFailure, UnwritablePlacesFailAndKeepThePreviousFile) {
         EXPECT_NE(lastError().find(path), std::string::npos) << lastError();
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.wld")));
+}
+
+// Scaling within the float range each time still leaves it in the end; no save
+// writes what came of it ("inf", "nan"), nor touches the file or its bitmaps.
+TEST_F(WorldFileSaveFailure, AWorldHoldingANonFiniteNumberIsNotSavedAndTheOldFileStays) {
+    writeBmp(dir.file("wall.bmp"), 2, 2, {9, 9, 9});
+    const int32_t group = OMBREL_group_create("tower");
+    OMBREL_group_set_father_group(group, root);
+    const int32_t square = makeSquareFacingUp(group, 0, 0, 5, 1);
+    ASSERT_EQ(OMBREL_polygon_set_bitmap_fill(square, OMBREL_bitmap_load(dir.file("wall.bmp").c_str(), -1)), 0)
+        << lastError();
+    const std::string path = dir.file("w.wld");
+    ASSERT_EQ(OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
+    const std::string old = readText(path);
+
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(OMBREL_group_scale(group, 0, 3e38, 3e38, 3e38), 0) << lastError();
+    double xyz[3] = {0, 0, 0};
+    ASSERT_EQ(OMBREL_point_get_xyz(OMBREL_polygon_get_first_point(square), xyz), 0) << lastError();
+    ASSERT_FALSE(std::isfinite(xyz[0])) << xyz[0];
+    for (int32_t flags : {int32_t(OMBREL_SAVE_WORLD), int32_t(OMBREL_SAVE_WORLD | OMBREL_SAVE_PORTABLE)}) {
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(OMBREL_engine_save(path.c_str(), root, flags), -1);
+        EXPECT_NE(lastError().find(path + ": a polygon of group \"tower\" holds a number that is not finite"),
+                  std::string::npos)
+            << lastError();
+        EXPECT_EQ(readText(path), old);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"w.wld", "wall.bmp"}));
+    }
 }
 
 TEST_F(WorldFileSaveFailure, ASuccessfulSaveReplacesTheFileAndLeavesNoTemporary) {

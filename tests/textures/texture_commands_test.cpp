@@ -203,7 +203,12 @@ TEST_F(TextureCommandsTest, UpdateKeepsTheHandleOfTheSameFileAndRefusesWhatDoesN
         EXPECT_EQ(OMBREL_bitmap_get_width(bitmap), c.width);
         EXPECT_EQ(centreOf(bitmap), c.centre);
         if (c.message) {
-            EXPECT_EQ(messagesShown().back(), c.message);
+            // A file the engine refuses is named on the line below, with why.
+            const std::string said = messagesShown().back();
+            EXPECT_EQ(said.substr(0, said.find('\n')), c.message);
+            if (c.outcome == textures::UpdateResult::Unsupported) {
+                EXPECT_NE(said.find(name + ".bmp", said.find('\n')), std::string::npos) << said;
+            }
         }
     }
 }
@@ -351,7 +356,13 @@ TEST_F(TextureCommandsTest, ANewBitmapIsLoadedOnceAndAFileThatDoesNotLoadIsSaid)
     EXPECT_EQ(textures::LoadNewBitmap(), 0) << "cancelled";
     EXPECT_EQ(textures::LoadNewBitmap(), 0) << "not a picture";
     EXPECT_EQ(textures::LoadNewBitmap(), 0) << "too large";
-    EXPECT_EQ(messagesShown(), (std::vector<std::string>{"Unsupported bitmap.", "Unsupported bitmap."}));
+    const std::vector<std::string> said = messagesShown();
+    ASSERT_EQ(said.size(), 2u);
+    for (const std::string& file : {garbage.string(), huge.string()}) {
+        const std::string& text = said[file == garbage.string() ? 0 : 1];
+        EXPECT_EQ(text.rfind(std::string("Unsupported bitmap.\n"), 0), 0u) << text;
+        EXPECT_NE(text.find(file), std::string::npos) << text;
+    }
     EXPECT_EQ(platform_.prompts.shown().front().filter,
               "Bitmaps (*.bmp);;JPEG Images (*.jpg);;Images (*.bmp *.jpg)");
 }
