@@ -457,13 +457,13 @@ private:
                 }
             }
         };
-        std::vector<std::thread> threads;
         // This thread works too: one helper fewer than the chunks or the cores.
         const std::size_t helpers = std::min<std::size_t>(chunks, std::max(1u, std::thread::hardware_concurrency()));
+        WorkerPool pool("finite check", [&] { next = chunks; });
         for (std::size_t t = 1; t < helpers; ++t)
-            if (!startWorker(threads, work)) break;
-        work();
-        for (std::thread& t : threads) t.join();
+            if (!pool.start(work)) break;
+        pool.here(work);
+        pool.finish();
         return first;
     }
 
