@@ -6,7 +6,10 @@
 #include "Wireframe.h"
 #include "myLine.h"
 
+#include "ombrel_edges.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -119,12 +122,7 @@ void MultipleSelection::Reset() {
     cornersKept_ = false;
 }
 
-void MultipleSelection::DrawGrpBndBoxes(int) const {
-    if (boxes_.empty()) return;
-    // One painter for every box: made per line, its pen, brush and font cost
-    // far more than the line.
-    myLine lines(myLine::kNoLimit);
-    lines.SetDC(Globals::OverlayDC);
+const std::vector<Point3d>& MultipleSelection::boxCorners() const {
     if (!cornersKept_ || cornersRead_ != BoundingBox::Initializations()) {
         drawnCorners_.clear();
         drawnCorners_.reserve(8 * boxes_.size());
@@ -135,8 +133,33 @@ void MultipleSelection::DrawGrpBndBoxes(int) const {
         cornersRead_ = BoundingBox::Initializations();
         cornersKept_ = true;
     }
-    lines.QueueEdgeGroups(drawnCorners_.data(), 8, BoundingBox::Edges().data(), 12, boxes_.size());
+    return drawnCorners_;
+}
+
+void MultipleSelection::DrawGrpBndBoxes(int) const {
+    if (boxes_.empty()) return;
+    // One painter for every box: made per line, its pen, brush and font cost
+    // far more than the line.
+    myLine lines(myLine::kNoLimit);
+    lines.SetDC(Globals::OverlayDC);
+    lines.QueueEdgeGroups(boxCorners().data(), 8, BoundingBox::Edges().data(), 12, boxes_.size());
     lines.Flush();
+}
+
+bool MultipleSelection::DrawGrpBndBoxesOn(const int32_t* windows, const int32_t* cameras, int count,
+                                          int32_t colour) const {
+    if (boxes_.empty()) return true;
+    const std::vector<Point3d>& corners = boxCorners();
+    // The edges' ends only grow with the selection: box b's edges join its own
+    // corners, 8 b onwards.
+    for (std::size_t b = edgeEnds_.size() / 24; b < boxes_.size(); ++b)
+        for (const myLine::Ends& e : BoundingBox::Edges())
+            for (int32_t end : e) edgeEnds_.push_back(static_cast<int32_t>(8 * b) + end);
+    // The engine counts in 32 bits.
+    if (corners.size() > static_cast<std::size_t>(INT32_MAX / 3)) return false;
+    return OMBREL_ext_draw_edges_on_dcs(count, windows, cameras, static_cast<int32_t>(corners.size()),
+                                        corners.data()->data(), static_cast<int32_t>(12 * boxes_.size()),
+                                        edgeEnds_.data(), colour) == count;
 }
 
 void MultipleSelection::InitializeBndBoxes() {

@@ -56,6 +56,10 @@ public:
 
     // Draws every group's box in the view.
     void DrawGrpBndBoxes(int Index) const;
+    // The same on count views at once, each through its camera on its surface,
+    // drawn by the engine in a solid one-pixel pen of colour: false when the
+    // engine refused, with nothing drawn.
+    bool DrawGrpBndBoxesOn(const int32_t* windows, const int32_t* cameras, int count, int32_t colour) const;
     // Re-reads every box from its group after groups moved or changed size.
     void InitializeBndBoxes();
     // Draws every group as a wireframe in the view.
@@ -86,4 +90,7 @@ private:
     mutable std::vector<Point3d> drawnCorners_;
     mutable uint64_t cornersRead_ = 0;  // BoundingBox::Initializations() when gathered
     mutable bool cornersKept_ = false;
+    mutable std::vector<int32_t> edgeEnds_;  // 24 a box, into the corners' row
+
+    const std::vector<Point3d>& boxCorners() const;
 };
