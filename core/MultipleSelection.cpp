@@ -7,6 +7,7 @@
 #include "myLine.h"
 
 #include "ombrel_edges.h"
+#include "ombrel_groups.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,7 +58,9 @@ void MultipleSelection::Handles::clear() {
 }
 
 void MultipleSelection::AddGrpHandles(int32_t handle) {
-    if (!grps_.add(handle)) return;
+    if (grps_.contains(handle)) return;
+    flushBoxes();
+    grps_.add(handle);
     auto box = std::make_shared<BoundingBox>();
     boxes_.push_back(box);
     cornersKept_ = false;
@@ -70,6 +73,7 @@ void MultipleSelection::AddTrackHandles(int32_t handle) { tracks_.add(handle); }
 
 void MultipleSelection::RemoveGrp(int32_t handle) {
     // The box goes exactly when its group goes, so the two lists stay in step.
+    flushBoxes();
     const std::ptrdiff_t removed = grps_.remove(handle);
     if (removed >= 0) boxes_.erase(boxes_.begin() + removed);
     cornersKept_ = false;
@@ -80,6 +84,7 @@ void MultipleSelection::RemoveCam(int32_t handle) { cams_.remove(handle); }
 void MultipleSelection::RemoveTrack(int32_t handle) { tracks_.remove(handle); }
 
 void MultipleSelection::RemoveEvery(const MultipleSelection& other) {
+    flushBoxes();
     const std::vector<std::size_t> gone = grps_.removeEvery(other.grps_);
     if (!gone.empty()) {
         std::size_t kept = 0, next = 0;
@@ -105,6 +110,7 @@ int32_t MultipleSelection::GetTrack(int32_t position) const { return at(tracks_.
 
 const BoundingBox& MultipleSelection::GetGrpBndBox(int32_t position) const {
     at(grps_.list, position, "group");
+    flushBoxes();
     return *boxes_[static_cast<std::size_t>(position - 1)];
 }
 
@@ -119,11 +125,12 @@ void MultipleSelection::Reset() {
     lights_.clear();
     tracks_.clear();
     boxes_.clear();
-    cornersKept_ = false;
+    cornersKept_ = boxesPending_ = false;
 }
 
 const std::vector<Point3d>& MultipleSelection::boxCorners() const {
     if (!cornersKept_ || cornersRead_ != BoundingBox::Initializations()) {
+        flushBoxes();
         drawnCorners_.clear();
         drawnCorners_.reserve(8 * boxes_.size());
         for (const auto& box : boxes_) {
@@ -163,7 +170,33 @@ bool MultipleSelection::DrawGrpBndBoxesOn(const int32_t* windows, const int32_t*
 }
 
 void MultipleSelection::InitializeBndBoxes() {
-    for (std::size_t i = 0; i < grps_.list.size(); ++i) boxes_[i]->Initialize(grps_.list[i]);
+    const std::vector<int32_t>& groups = grps_.list;
+    boxesPending_ = false;
+    // One engine call reads them all, spread over the cores, and their corners
+    // go straight into the row the views draw: the boxes themselves, scattered
+    // in memory, take their frames only when asked for. A refused list (a group
+    // gone) is read box by box.
+    frames_.resize(OMBREL_FRAME_SIZE * groups.size());
+    if (groups.empty() || groups.size() > static_cast<std::size_t>(INT32_MAX / OMBREL_FRAME_SIZE) ||
+        OMBREL_ext_groups_get_frames(static_cast<int32_t>(groups.size()), groups.data(), frames_.data()) !=
+            static_cast<int32_t>(groups.size())) {
+        for (std::size_t i = 0; i < groups.size(); ++i) boxes_[i]->Initialize(groups[i]);
+        return;
+    }
+    drawnCorners_.resize(8 * groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::array<Point3d, 8> corners = BoundingBox::FrameCorners(&frames_[OMBREL_FRAME_SIZE * i]);
+        std::copy(corners.begin(), corners.end(), drawnCorners_.begin() + static_cast<std::ptrdiff_t>(8 * i));
+    }
+    cornersRead_ = BoundingBox::Initializations();
+    cornersKept_ = boxesPending_ = true;
+}
+
+void MultipleSelection::flushBoxes() const {
+    if (!boxesPending_) return;
+    boxesPending_ = false;
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->Initialize(grps_.list[i], &frames_[OMBREL_FRAME_SIZE * i]);
 }
 
 void MultipleSelection::DrawGrpsWires(int Index) const {

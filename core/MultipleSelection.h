@@ -44,6 +44,8 @@ public:
     void GetLight(int32_t position, int32_t& handle) const { handle = GetLight(position); }
     void GetCam(int32_t position, int32_t& handle) const { handle = GetCam(position); }
     void GetTrack(int32_t position, int32_t& handle) const { handle = GetTrack(position); }
+    // Every group, in the order of adding.
+    const std::vector<int32_t>& GrpHandles() const { return grps_.list; }
     // The box of the group at that position.
     const BoundingBox& GetGrpBndBox(int32_t position) const;
 
@@ -91,6 +93,11 @@ private:
     mutable uint64_t cornersRead_ = 0;  // BoundingBox::Initializations() when gathered
     mutable bool cornersKept_ = false;
     mutable std::vector<int32_t> edgeEnds_;  // 24 a box, into the corners' row
+    std::vector<double> frames_;             // the groups as last read, in one row
+    mutable bool boxesPending_ = false;      // the boxes have yet to take frames_
+
+    // Gives each box its frame when the last read left that for later.
+    void flushBoxes() const;
 
     const std::vector<Point3d>& boxCorners() const;
 };

@@ -106,6 +106,8 @@ OMBREL_API int32_t OMBREL_ext_draw_edges_on_dcs(int32_t count, const int32_t* wi
                 for (std::size_t e = 0; e < w->shown.size(); ++e) {
                     if (!w->shown[e]) continue;
                     const int32_t* px = &w->pixels[4 * e];
+                    // A line's pixels lie within a row of its ends' rows.
+                    if (std::max(px[1], px[3]) < rowBegin - 1 || std::min(px[1], px[3]) > rowEnd) continue;
                     drawThinLine(w->image, rgba, px[0], px[1], px[2], px[3], rowBegin, rowEnd);
                 }
         });
