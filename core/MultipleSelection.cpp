@@ -3,11 +3,11 @@
 #include "BoundingBox.h"
 #include "CoreError.h"
 #include "Globals.h"
+#include "GroupFrames.h"
 #include "Wireframe.h"
 #include "myLine.h"
 
 #include "ombrel_edges.h"
-#include "ombrel_groups.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -176,10 +176,7 @@ void MultipleSelection::InitializeBndBoxes() {
     // go straight into the row the views draw: the boxes themselves, scattered
     // in memory, take their frames only when asked for. A refused list (a group
     // gone) is read box by box.
-    frames_.resize(OMBREL_FRAME_SIZE * groups.size());
-    if (groups.empty() || groups.size() > static_cast<std::size_t>(INT32_MAX / OMBREL_FRAME_SIZE) ||
-        OMBREL_ext_groups_get_frames(static_cast<int32_t>(groups.size()), groups.data(), frames_.data()) !=
-            static_cast<int32_t>(groups.size())) {
+    if (!core::ReadGroupFrames(groups, frames_)) {
         for (std::size_t i = 0; i < groups.size(); ++i) boxes_[i]->Initialize(groups[i]);
         return;
     }

@@ -2,16 +2,15 @@
 
 #include "core/EntityLocations.h"
 #include "core/Globals.h"
+#include "core/GroupFrames.h"
 #include "core/MultipleSelection.h"
 #include "core/WeldedPoints.h"
 #include "undo/PointPolygonTransformActions.h"
 #include "undo/SharedObjects.h"
 
 #include "ombrel.h"
-#include "ombrel_groups.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace transform {
@@ -35,10 +34,8 @@ void addGroup(Reach& reach, int32_t group) {
 // Many groups read in one engine call, in the order addGroup reads each; a
 // refused list (a group gone) is read group by group.
 void addGroups(Reach& reach, const std::vector<int32_t>& groups) {
-    std::vector<double> frames(OMBREL_FRAME_SIZE * groups.size());
-    if (groups.empty() || groups.size() > static_cast<std::size_t>(INT32_MAX / OMBREL_FRAME_SIZE) ||
-        OMBREL_ext_groups_get_frames(static_cast<int32_t>(groups.size()), groups.data(), frames.data()) !=
-            static_cast<int32_t>(groups.size())) {
+    std::vector<double> frames;
+    if (!core::ReadGroupFrames(groups, frames)) {
         for (int32_t g : groups) addGroup(reach, g);
         return;
     }
