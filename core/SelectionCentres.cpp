@@ -65,7 +65,8 @@ void ComputeSelObjsAvgCenter() {
     // The pivots of many groups come in one engine call; a refused list (a
     // group gone) is read group by group.
     const std::vector<int32_t>& groups = sel.GrpHandles();
-    std::vector<double> frames;
+    // Kept from call to call: a drag asks again each step.
+    static std::vector<double> frames;
     if (core::ReadGroupFrames(groups, frames)) {
         for (std::size_t i = 0; i < groups.size(); ++i) {
             const double* pivot = &frames[OMBREL_FRAME_SIZE * i + OMBREL_FRAME_PIVOT];

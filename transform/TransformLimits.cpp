@@ -34,7 +34,8 @@ void addGroup(Reach& reach, int32_t group) {
 // Many groups read in one engine call, in the order addGroup reads each; a
 // refused list (a group gone) is read group by group.
 void addGroups(Reach& reach, const std::vector<int32_t>& groups) {
-    std::vector<double> frames;
+    // Kept from call to call: a drag asks again each step.
+    static std::vector<double> frames;
     if (!core::ReadGroupFrames(groups, frames)) {
         for (int32_t g : groups) addGroup(reach, g);
         return;
