@@ -14,8 +14,6 @@
 namespace ombrel {
 namespace {
 
-thread_local bool t_inTask = false;
-
 class Pool {
 public:
     Pool() {
@@ -36,10 +34,10 @@ public:
 
     std::size_t threads() const { return workers_.size() + 1; }
 
-    // False when another call holds the pool: its caller then works alone.
+    // False when a call holds the pool already (another thread's, or a task's
+    // own call): its caller then works alone.
     bool run(std::size_t count, const std::function<void(std::size_t)>& task) {
-        std::unique_lock<std::mutex> caller(callers_, std::try_to_lock);
-        if (!caller.owns_lock()) return false;
+        if (busy_.exchange(true, std::memory_order_acquire)) return false;
         {
             std::lock_guard<std::mutex> lock(m_);
             task_ = &task;
@@ -53,14 +51,16 @@ public:
         // A helper that has not joined by now finds no job and claims nothing.
         task_ = nullptr;
         done_.wait(lock, [this] { return working_ == 0; });
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        std::exception_ptr failure = std::exchange(failure_, nullptr);
+        lock.unlock();
+        busy_.store(false, std::memory_order_release);
+        if (failure) std::rethrow_exception(failure);
         return true;
     }
 
 private:
     // The first failure ends the claiming; the caller throws it once all stopped.
     void claim(const std::function<void(std::size_t)>& task, std::size_t count) {
-        t_inTask = true;
         try {
             for (std::size_t i = next_.fetch_add(1, std::memory_order_relaxed); i < count;
                  i = next_.fetch_add(1, std::memory_order_relaxed))
@@ -70,7 +70,6 @@ private:
             std::lock_guard<std::mutex> lock(m_);
             if (!failure_) failure_ = std::current_exception();
         }
-        t_inTask = false;
     }
 
     void work() {
@@ -91,7 +90,7 @@ private:
         }
     }
 
-    std::mutex callers_;
+    std::atomic<bool> busy_{false};
     std::mutex m_;
     std::condition_variable wake_, done_;
     const std::function<void(std::size_t)>* task_ = nullptr;
@@ -113,7 +112,7 @@ Pool& pool() {
 
 void runTasks(std::size_t count, const std::function<void(std::size_t)>& task) {
     if (count == 0) return;
-    if (count > 1 && !t_inTask && pool().threads() > 1 && pool().run(count, task)) return;
+    if (count > 1 && pool().threads() > 1 && pool().run(count, task)) return;
     for (std::size_t i = 0; i < count; ++i) task(i);
 }
 
