@@ -62,6 +62,28 @@ private:
     uint8_t word_[4];
 };
 
+// Clips the line to lo..hi along u, moving v with it; false when it lies wholly
+// beyond one side.
+bool clipAlong(double& u1, double& v1, double& u2, double& v2, double lo, double hi) {
+    if (u1 < lo) {
+        if (u2 <= lo) return false;
+        v1 += (v2 - v1) / (u2 - u1) * (lo - u1);
+        u1 = lo;
+    } else if (u1 > hi) {
+        if (u2 >= hi) return false;
+        v1 += (v2 - v1) / (u2 - u1) * (hi - u1);
+        u1 = hi;
+    }
+    if (u2 < lo) {
+        v2 += (v2 - v1) / (u2 - u1) * (lo - u2);
+        u2 = lo;
+    } else if (u2 > hi) {
+        v2 += (v2 - v1) / (u2 - u1) * (hi - u2);
+        u2 = hi;
+    }
+    return true;
+}
+
 }  // namespace
 
 void drawThinLine(const RgbaImage& image, const uint8_t rgba[4], int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -80,41 +102,10 @@ void drawThinLine(const RgbaImage& image, const uint8_t rgba[4], int32_t x1, int
         out.steps(x1 * 64, y1 * 64, x2 * 64, y2 * 64);
         return;
     }
-    // The painter's clip to a pixel beyond each side, in its order and arithmetic.
+    // The painter's clip to a pixel beyond each side, in its order and arithmetic:
+    // first along x, then along y.
     double ax = x1, ay = y1, bx = x2, by = y2;
-    const double xmin = -1, xmax = image.width + 1, ymin = -1, ymax = image.height + 1;
-    if (ax < xmin) {
-        if (bx <= xmin) return;
-        ay += (by - ay) / (bx - ax) * (xmin - ax);
-        ax = xmin;
-    } else if (ax > xmax) {
-        if (bx >= xmax) return;
-        ay += (by - ay) / (bx - ax) * (xmax - ax);
-        ax = xmax;
-    }
-    if (bx < xmin) {
-        by += (by - ay) / (bx - ax) * (xmin - bx);
-        bx = xmin;
-    } else if (bx > xmax) {
-        by += (by - ay) / (bx - ax) * (xmax - bx);
-        bx = xmax;
-    }
-    if (ay < ymin) {
-        if (by <= ymin) return;
-        ax += (bx - ax) / (by - ay) * (ymin - ay);
-        ay = ymin;
-    } else if (ay > ymax) {
-        if (by >= ymax) return;
-        ax += (bx - ax) / (by - ay) * (ymax - ay);
-        ay = ymax;
-    }
-    if (by < ymin) {
-        bx += (bx - ax) / (by - ay) * (ymin - by);
-        by = ymin;
-    } else if (by > ymax) {
-        bx += (bx - ax) / (by - ay) * (ymax - by);
-        by = ymax;
-    }
+    if (!clipAlong(ax, ay, bx, by, -1, image.width + 1) || !clipAlong(ay, ax, by, bx, -1, image.height + 1)) return;
     out.steps(static_cast<int>(ax * 64.), static_cast<int>(ay * 64.), static_cast<int>(bx * 64.),
               static_cast<int>(by * 64.));
 }
