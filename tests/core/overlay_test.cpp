@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <random>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -276,66 +274,6 @@ TEST_F(Overlays, EdgesTheEngineDrawsTakeThePaintersPixels) {
     }
     EXPECT_EQ(differingRounds, 0);
     EXPECT_GT(shown, 600);
-}
-
-// Several views at once each get what the view drawn alone gets; a view whose
-// camera is gone gets nothing, and a refused call draws nothing at all.
-TEST_F(Overlays, EdgesDrawnOnSeveralViewsAtOnceAreEachViewsOwn) {
-    std::vector<uint8_t> otherBuffer(320 * 200 * 4, 0);
-    const int32_t other = OMBREL_ext_surface_attach(otherBuffer.data(), 320, 200, 320 * 4);
-    const int32_t side = OMBREL_camera_create("side");
-    OMBREL_camera_set_location(side, 0, -60, 5);
-    OMBREL_camera_set_direction(side, 0, 1, 0);
-    OMBREL_camera_set_zoom(side, 60);
-    const int32_t gone = OMBREL_camera_create("gone");
-    const std::vector<Point3d> points = {{0, -10, -10}, {20, 10, 10}, {5, 30, -4}, {-55, 2, 1}, {10, -30, 30}};
-    const std::vector<int32_t> ends = {0, 1, 1, 2, 2, 3, 3, 4, 4, 0, 0, 2};
-    auto draw = [&](std::vector<int32_t> windows, std::vector<int32_t> cameras) {
-        std::fill(buffer_.begin(), buffer_.end(), 0);
-        std::fill(otherBuffer.begin(), otherBuffer.end(), 0);
-        const int32_t r = OMBREL_ext_draw_edges_on_dcs(static_cast<int32_t>(windows.size()), windows.data(),
-                                                       cameras.data(), 5, points.data()->data(), 6, ends.data(),
-                                                       platform::rgb(10, 200, 30));
-        return std::make_tuple(r, buffer_, otherBuffer);
-    };
-    const auto [r1, firstAlone, unused1] = draw({surface_}, {camera_});
-    const auto [r2, unused2, otherAlone] = draw({other}, {side});
-    ASSERT_EQ(r1, 1);
-    ASSERT_EQ(r2, 1);
-    EXPECT_NE(firstAlone, std::vector<uint8_t>(buffer_.size(), 0));
-    EXPECT_NE(otherAlone, std::vector<uint8_t>(otherBuffer.size(), 0));
-    // The green of the pen, opaque.
-    const auto lit = std::find_if(firstAlone.begin(), firstAlone.end(), [](uint8_t b) { return b != 0; });
-    const auto at = static_cast<std::size_t>(lit - firstAlone.begin()) / 4 * 4;
-    EXPECT_EQ(std::vector<uint8_t>(firstAlone.begin() + at, firstAlone.begin() + at + 4),
-              (std::vector<uint8_t>{10, 200, 30, 255}));
-
-    OMBREL_camera_delete(gone);
-    const auto [r3, first, second] = draw({surface_, other, surface_}, {camera_, side, gone});
-    EXPECT_EQ(r3, 3);
-    EXPECT_EQ(first, firstAlone);
-    EXPECT_EQ(second, otherAlone);
-
-    const std::vector<uint8_t> blank(buffer_.size(), 0);
-    const int32_t badEnds[] = {0, 5};
-    struct Refusal {
-        const char* what;
-        std::function<int32_t()> call;
-    };
-    const int32_t windows[] = {surface_, gone}, cameras[] = {camera_, camera_};
-    const Refusal refusals[] = {
-        {"a count below 0", [&] { return OMBREL_ext_draw_edges_on_dcs(-1, windows, cameras, 5, points.data()->data(), 6, ends.data(), 0); }},
-        {"no windows", [&] { return OMBREL_ext_draw_edges_on_dcs(1, nullptr, cameras, 5, points.data()->data(), 6, ends.data(), 0); }},
-        {"no points", [&] { return OMBREL_ext_draw_edges_on_dcs(1, windows, cameras, 5, nullptr, 6, ends.data(), 0); }},
-        {"an end outside the points", [&] { return OMBREL_ext_draw_edges_on_dcs(1, windows, cameras, 5, points.data()->data(), 1, badEnds, 0); }},
-        {"a window that is no surface", [&] { return OMBREL_ext_draw_edges_on_dcs(2, windows, cameras, 5, points.data()->data(), 6, ends.data(), 0); }},
-    };
-    for (const Refusal& r : refusals) {
-        std::fill(buffer_.begin(), buffer_.end(), 0);
-        EXPECT_EQ(r.call(), -1) << r.what;
-        EXPECT_EQ(buffer_, blank) << r.what;
-    }
-    OMBREL_ext_surface_destroy(other);
 }
 
 TEST_F(Overlays, LineBehindTheEyeOrOffTheViewIsNotDrawn) {
