@@ -16,13 +16,34 @@ namespace {
 
 constexpr std::size_t kGroupsPerTask = 64;
 
-std::vector<Group*> needGroups(int32_t count, const int32_t* groups) {
+// The live groups a list names, and whether none is listed twice or within
+// another's subtree: their moves and reads then write apart. Each listed group
+// takes the call's stamp, so that a father is found listed without a table.
+struct Listed {
+    std::vector<Group*> groups;
+    bool apart = true;
+};
+
+Listed needGroups(int32_t count, const int32_t* handles) {
     if (count < 0) throw ApiError("a count below 0");
-    if (count > 0 && !groups) throw ApiError("no list given");
-    std::vector<Group*> list;
-    list.reserve(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i) list.push_back(&need<Group>(groups[i]));
-    return list;
+    if (count > 0 && !handles) throw ApiError("no list given");
+    static uint64_t calls = 0;
+    const uint64_t stamp = ++calls;
+    Listed listed;
+    listed.groups.reserve(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        Group& g = need<Group>(handles[i]);
+        if (g.listedStamp == stamp) listed.apart = false;
+        g.listedStamp = stamp;
+        listed.groups.push_back(&g);
+    }
+    for (std::size_t i = 0; listed.apart && i < listed.groups.size(); ++i)
+        for (const Group* f = lookup<Group>(listed.groups[i]->father); f; f = lookup<Group>(f->father))
+            if (f->listedStamp == stamp) {
+                listed.apart = false;
+                break;
+            }
+    return listed;
 }
 
 // f(i) for every listed group, on several threads when their subtrees are
@@ -50,35 +71,20 @@ void readFrame(const Group& g, double* out) {
     box.max.to(out + OMBREL_FRAME_BOX + 3);
 }
 
-// Whether no group is listed twice or within another's subtree: their moves and
-// reads then write apart. Each listed group takes the call's stamp, so that a
-// father is found listed without a table.
-bool subtreesApart(const std::vector<Group*>& groups) {
-    static uint64_t calls = 0;
-    const uint64_t stamp = ++calls;
-    for (const Group* g : groups) {
-        if (g->listedStamp == stamp) return false;
-        g->listedStamp = stamp;
-    }
-    for (const Group* g : groups)
-        for (const Group* f = lookup<Group>(g->father); f; f = lookup<Group>(f->father))
-            if (f->listedStamp == stamp) return false;
-    return true;
-}
-
 }  // namespace
 
 OMBREL_API int32_t OMBREL_ext_groups_move(int32_t count, const int32_t* groups, const double offset[3], int32_t mode) {
     return guarded(__func__, -1, [&] {
         const Vec3 v = needFloats(offset);
-        const std::vector<Group*> list = needGroups(count, groups);
+        const Listed listed = needGroups(count, groups);
+        const std::vector<Group*>& list = listed.groups;
         std::vector<Vec3> shifts;
         shifts.reserve(list.size());
         for (const Group* g : list) shifts.push_back(mode == OMBREL_MODE_OWN_AXES ? g->axes * v : v);
         // A finite shift keeps windings and areas: each subtree's points move
         // apart, then the fathers and the world are marked in the list's order.
         const bool finiteShifts = std::all_of(shifts.begin(), shifts.end(), [](Vec3 s) { return finite(s); });
-        if (!finiteShifts || !subtreesApart(list)) {
+        if (!finiteShifts || !listed.apart) {
             for (std::size_t i = 0; i < list.size(); ++i) transformSubtree(*list[i], Mat3{}, shifts[i], false);
             return count;
         }
@@ -92,11 +98,11 @@ OMBREL_API int32_t OMBREL_ext_groups_move(int32_t count, const int32_t* groups, 
 
 OMBREL_API int32_t OMBREL_ext_groups_get_frames(int32_t count, const int32_t* groups, double* frames) {
     return guarded(__func__, -1, [&] {
-        const std::vector<Group*> list = needGroups(count, groups);
         if (count > 0 && !frames) throw ApiError("no output given");
+        const Listed listed = needGroups(count, groups);
         // Reading fills each group's kept totals, within its own subtree.
-        forEachGroup(list, subtreesApart(list),
-                     [&](std::size_t i) { readFrame(*list[i], frames + OMBREL_FRAME_SIZE * i); });
+        forEachGroup(listed.groups, listed.apart,
+                     [&](std::size_t i) { readFrame(*listed.groups[i], frames + OMBREL_FRAME_SIZE * i); });
         return count;
     });
 }
