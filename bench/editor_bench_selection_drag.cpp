@@ -101,15 +101,22 @@ void BM_DragStepOf10000SelectedGroups(benchmark::State& state) {
     OMBREL_engine_render_on_dc = timedRender;
     OMBREL_ext_render_views_on_dcs = timedRenderViews;
     renderSeconds = 0;
+    double stepSeconds = 0;
     for (auto _ : state) {
         // Back and forth along the line, 4 pixels a step.
         cursor.at = at(len * 0.5 + ((step / 10) % 2 ? -4.0 : 4.0) * (step % 10));
         ++step;
+        const auto t0 = std::chrono::steady_clock::now();
         f.picWindow_MouseMove(kView, 1, 0, static_cast<float>(cursor.at.x), static_cast<float>(cursor.at.y));
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     OMBREL_engine_render_on_dc = engineRender;
     OMBREL_ext_render_views_on_dcs = engineRenderViews;
-    state.counters["render_ms_per_step"] = renderSeconds * 1e3 / static_cast<double>(state.iterations());
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["render_ms_per_step"] = renderSeconds * 1e3 / steps;
+    // Everything else a step does: the moves, the boxes' projection and drawing,
+    // the handle and the panels, which no faster driver would take away.
+    state.counters["outside_render_ms_per_step"] = (stepSeconds - renderSeconds) * 1e3 / steps;
     state.counters["polygons"] = OMBREL_group_get_number_of_polygons(Globals::RootGrp);
     state.counters["selected"] = Globals::CurrMultiSel->NumOfGrps();
     // Redraws of the four views per step (the serial counts every view's paint).

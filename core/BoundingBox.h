@@ -15,6 +15,9 @@ public:
     // Reads the group's location and dimensions; call again after the group moved,
     // turned or changed size.
     void Initialize(int32_t Grp);
+    // The same from the group's frame as the engine reads many at once
+    // (OMBREL_ext_groups_get_frames): no engine call.
+    void Initialize(int32_t Grp, const double* frame);
     // Draws the 12 edges with the shared line drawer on OverlayDC, in the pen
     // already selected, in one call.
     void Draw(int Index) const;
@@ -25,6 +28,8 @@ public:
 
     // The world corners the edges are drawn between, in the order of Edges().
     const std::array<Point3d, 8>& DrawnCorners() const;
+    // The drawn corners of the box a group's frame gives.
+    static std::array<Point3d, 8> FrameCorners(const double* frame);
     // The 12 edges by their corners: top ring, bottom ring, then the uprights.
     static const std::array<myLine::Ends, 12>& Edges();
     // Counts Initialize calls of every box, so that a copy of drawn corners
@@ -45,4 +50,6 @@ private:
     // redraw reads the boxes again first, and the four views then share one
     // conversion of each corner.
     mutable std::optional<std::array<Point3d, 8>> drawnCorners_;
+
+    void setHalf(const double* dims);
 };

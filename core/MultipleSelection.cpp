@@ -3,10 +3,14 @@
 #include "BoundingBox.h"
 #include "CoreError.h"
 #include "Globals.h"
+#include "GroupFrames.h"
 #include "Wireframe.h"
 #include "myLine.h"
 
+#include "ombrel_edges.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -54,7 +58,9 @@ void MultipleSelection::Handles::clear() {
 }
 
 void MultipleSelection::AddGrpHandles(int32_t handle) {
-    if (!grps_.add(handle)) return;
+    if (grps_.contains(handle)) return;
+    flushBoxes();
+    grps_.add(handle);
     auto box = std::make_shared<BoundingBox>();
     boxes_.push_back(box);
     cornersKept_ = false;
@@ -67,6 +73,7 @@ void MultipleSelection::AddTrackHandles(int32_t handle) { tracks_.add(handle); }
 
 void MultipleSelection::RemoveGrp(int32_t handle) {
     // The box goes exactly when its group goes, so the two lists stay in step.
+    flushBoxes();
     const std::ptrdiff_t removed = grps_.remove(handle);
     if (removed >= 0) boxes_.erase(boxes_.begin() + removed);
     cornersKept_ = false;
@@ -77,6 +84,7 @@ void MultipleSelection::RemoveCam(int32_t handle) { cams_.remove(handle); }
 void MultipleSelection::RemoveTrack(int32_t handle) { tracks_.remove(handle); }
 
 void MultipleSelection::RemoveEvery(const MultipleSelection& other) {
+    flushBoxes();
     const std::vector<std::size_t> gone = grps_.removeEvery(other.grps_);
     if (!gone.empty()) {
         std::size_t kept = 0, next = 0;
@@ -102,6 +110,7 @@ int32_t MultipleSelection::GetTrack(int32_t position) const { return at(tracks_.
 
 const BoundingBox& MultipleSelection::GetGrpBndBox(int32_t position) const {
     at(grps_.list, position, "group");
+    flushBoxes();
     return *boxes_[static_cast<std::size_t>(position - 1)];
 }
 
@@ -116,16 +125,12 @@ void MultipleSelection::Reset() {
     lights_.clear();
     tracks_.clear();
     boxes_.clear();
-    cornersKept_ = false;
+    cornersKept_ = boxesPending_ = false;
 }
 
-void MultipleSelection::DrawGrpBndBoxes(int) const {
-    if (boxes_.empty()) return;
-    // One painter for every box: made per line, its pen, brush and font cost
-    // far more than the line.
-    myLine lines(myLine::kNoLimit);
-    lines.SetDC(Globals::OverlayDC);
+const std::vector<Point3d>& MultipleSelection::boxCorners() const {
     if (!cornersKept_ || cornersRead_ != BoundingBox::Initializations()) {
+        flushBoxes();
         drawnCorners_.clear();
         drawnCorners_.reserve(8 * boxes_.size());
         for (const auto& box : boxes_) {
@@ -135,12 +140,60 @@ void MultipleSelection::DrawGrpBndBoxes(int) const {
         cornersRead_ = BoundingBox::Initializations();
         cornersKept_ = true;
     }
-    lines.QueueEdgeGroups(drawnCorners_.data(), 8, BoundingBox::Edges().data(), 12, boxes_.size());
+    return drawnCorners_;
+}
+
+void MultipleSelection::DrawGrpBndBoxes(int) const {
+    if (boxes_.empty()) return;
+    // One painter for every box: made per line, its pen, brush and font cost
+    // far more than the line.
+    myLine lines(myLine::kNoLimit);
+    lines.SetDC(Globals::OverlayDC);
+    lines.QueueEdgeGroups(boxCorners().data(), 8, BoundingBox::Edges().data(), 12, boxes_.size());
     lines.Flush();
 }
 
+bool MultipleSelection::DrawGrpBndBoxesOn(const int32_t* windows, const int32_t* cameras, int count,
+                                          int32_t colour) const {
+    if (boxes_.empty()) return true;
+    const std::vector<Point3d>& corners = boxCorners();
+    // The edges' ends only grow with the selection: box b's edges join its own
+    // corners, 8 b onwards.
+    for (std::size_t b = edgeEnds_.size() / 24; b < boxes_.size(); ++b)
+        for (const myLine::Ends& e : BoundingBox::Edges())
+            for (int32_t end : e) edgeEnds_.push_back(static_cast<int32_t>(8 * b) + end);
+    // The engine counts in 32 bits.
+    if (corners.size() > static_cast<std::size_t>(INT32_MAX / 3)) return false;
+    return OMBREL_ext_draw_edges_on_dcs(count, windows, cameras, static_cast<int32_t>(corners.size()),
+                                        corners.data()->data(), static_cast<int32_t>(12 * boxes_.size()),
+                                        edgeEnds_.data(), colour) == count;
+}
+
 void MultipleSelection::InitializeBndBoxes() {
-    for (std::size_t i = 0; i < grps_.list.size(); ++i) boxes_[i]->Initialize(grps_.list[i]);
+    const std::vector<int32_t>& groups = grps_.list;
+    boxesPending_ = false;
+    // One engine call reads them all, spread over the cores, and their corners
+    // go straight into the row the views draw: the boxes themselves, scattered
+    // in memory, take their frames only when asked for. A refused list (a group
+    // gone) is read box by box.
+    if (!core::ReadGroupFrames(groups, frames_)) {
+        for (std::size_t i = 0; i < groups.size(); ++i) boxes_[i]->Initialize(groups[i]);
+        return;
+    }
+    drawnCorners_.resize(8 * groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::array<Point3d, 8> corners = BoundingBox::FrameCorners(&frames_[OMBREL_FRAME_SIZE * i]);
+        std::copy(corners.begin(), corners.end(), drawnCorners_.begin() + static_cast<std::ptrdiff_t>(8 * i));
+    }
+    cornersRead_ = BoundingBox::Initializations();
+    cornersKept_ = boxesPending_ = true;
+}
+
+void MultipleSelection::flushBoxes() const {
+    if (!boxesPending_) return;
+    boxesPending_ = false;
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->Initialize(grps_.list[i], &frames_[OMBREL_FRAME_SIZE * i]);
 }
 
 void MultipleSelection::DrawGrpsWires(int Index) const {

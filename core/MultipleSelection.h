@@ -44,6 +44,8 @@ public:
     void GetLight(int32_t position, int32_t& handle) const { handle = GetLight(position); }
     void GetCam(int32_t position, int32_t& handle) const { handle = GetCam(position); }
     void GetTrack(int32_t position, int32_t& handle) const { handle = GetTrack(position); }
+    // Every group, in the order of adding.
+    const std::vector<int32_t>& GrpHandles() const { return grps_.list; }
     // The box of the group at that position.
     const BoundingBox& GetGrpBndBox(int32_t position) const;
 
@@ -56,6 +58,10 @@ public:
 
     // Draws every group's box in the view.
     void DrawGrpBndBoxes(int Index) const;
+    // The same on count views at once, each through its camera on its surface,
+    // drawn by the engine in a solid one-pixel pen of colour: false when the
+    // engine refused, with nothing drawn.
+    bool DrawGrpBndBoxesOn(const int32_t* windows, const int32_t* cameras, int count, int32_t colour) const;
     // Re-reads every box from its group after groups moved or changed size.
     void InitializeBndBoxes();
     // Draws every group as a wireframe in the view.
@@ -86,4 +92,12 @@ private:
     mutable std::vector<Point3d> drawnCorners_;
     mutable uint64_t cornersRead_ = 0;  // BoundingBox::Initializations() when gathered
     mutable bool cornersKept_ = false;
+    mutable std::vector<int32_t> edgeEnds_;  // 24 a box, into the corners' row
+    std::vector<double> frames_;             // the groups as last read, in one row
+    mutable bool boxesPending_ = false;      // the boxes have yet to take frames_
+
+    // Gives each box its frame when the last read left that for later.
+    void flushBoxes() const;
+
+    const std::vector<Point3d>& boxCorners() const;
 };

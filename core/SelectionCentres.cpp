@@ -3,12 +3,14 @@
 #include "CoreError.h"
 #include "CoreTypes.h"
 #include "Globals.h"
+#include "GroupFrames.h"
 #include "MultipleSelection.h"
 #include "TrackProcedures.h"
 
 #include "ombrel.h"
 
 #include <string>
+#include <vector>
 
 namespace Globals {
 namespace {
@@ -60,9 +62,21 @@ void ComputeSelObjsAvgCenter() {
     const MultipleSelection& sel = *CurrMultiSel;
     Mean mean;
     Point3d p = {0, 0, 0};
-    for (int32_t i = 1; i <= sel.NumOfGrps(); ++i) {
-        OMBREL_group_get_rotate_reference_point(sel.GetGrp(i), p.data());
-        mean.add(p);
+    // The pivots of many groups come in one engine call; a refused list (a
+    // group gone) is read group by group.
+    const std::vector<int32_t>& groups = sel.GrpHandles();
+    // Kept from call to call: a drag asks again each step.
+    static std::vector<double> frames;
+    if (core::ReadGroupFrames(groups, frames)) {
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const double* pivot = &frames[OMBREL_FRAME_SIZE * i + OMBREL_FRAME_PIVOT];
+            mean.add({pivot[0], pivot[1], pivot[2]});
+        }
+    } else {
+        for (int32_t g : groups) {
+            OMBREL_group_get_rotate_reference_point(g, p.data());
+            mean.add(p);
+        }
     }
     for (int32_t i = 1; i <= sel.NumOfCams(); ++i) {
         OMBREL_camera_get_location1(sel.GetCam(i), p.data());

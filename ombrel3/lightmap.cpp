@@ -269,15 +269,6 @@ void computeRows(const Context& ctx, const Job& job, int rowBegin, int rowEnd, u
         for (int x = 0; x < job.width; ++x) lightTexel(ctx, job, x, y, values + (std::size_t(y) * job.width + x) * 3);
 }
 
-unsigned threadCount() {
-    if (const char* env = std::getenv("OMBREL_THREADS")) {
-        char* end = nullptr;
-        const long n = std::strtol(env, &end, 10);
-        if (end != env && n >= 1) return static_cast<unsigned>(std::min(n, 256L));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 std::vector<LightCopy> copyLights(std::unordered_map<int32_t, int>& indexOf) {
     std::vector<LightCopy> out;
     needWorld().lights.forEach([&](int32_t h) {
@@ -525,7 +516,7 @@ public:
         }
         values_.resize(jobs_.size());
         done_.assign(jobs_.size(), 0);
-        const unsigned n = threadCount();
+        const unsigned n = workerThreadCount();
         for (unsigned i = 0; i < n; ++i)
             if (!pool_.start([this] { work(); })) break;
     }
@@ -642,7 +633,7 @@ std::unique_ptr<Batch> g_batch;
 // Without a batch: the polygon's rows spread over the workers.
 std::vector<uint8_t> computeAlone(const Context& ctx, const Job& job) {
     std::vector<uint8_t> values(job.bytes());
-    const unsigned n = std::min<unsigned>(threadCount(), static_cast<unsigned>(job.height));
+    const unsigned n = std::min<unsigned>(workerThreadCount(), static_cast<unsigned>(job.height));
     if (n <= 1) {
         computeRows(ctx, job, 0, job.height, values.data());
         return values;

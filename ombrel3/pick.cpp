@@ -203,46 +203,46 @@ int32_t projectEdge(const View& view, Vec3 a, Vec3 b, int32_t a2d[2], int32_t b2
     return moved ? 2 : 0;
 }
 
-void projectEdges(const View& view, const double* points, int32_t pointCount, const int32_t* ends, int32_t count,
-                  int32_t* pixels, int32_t* results) {
-    // Each point is projected once: a box's corner ends three of its edges. An
-    // edge with both ends before the near plane takes what projectEdge would
-    // find for it from its ends' own projections; any other goes through it.
-    struct Projected {
-        Vec3 at;
-        Vec2 screen;
-        int32_t px[2];
-        bool finite, front, clamped;
-    };
-    static thread_local std::vector<Projected> projected;
-    projected.resize(static_cast<std::size_t>(pointCount));
-    for (int32_t i = 0; i < pointCount; ++i) {
-        Projected& q = projected[static_cast<std::size_t>(i)];
-        q.at = Vec3::from(points + 3 * static_cast<std::ptrdiff_t>(i));
-        q.finite = finite(q.at);
+void projectPointsInto(const View& view, const double* points, int32_t begin, int32_t end, ProjectedPoint* out) {
+    for (int32_t i = begin; i < end; ++i) {
+        ProjectedPoint& q = out[i];
+        const Vec3 at = Vec3::from(points + 3 * static_cast<std::ptrdiff_t>(i));
+        q.finite = finite(at);
         q.front = q.clamped = false;
         if (!q.finite) continue;
-        const Vec3 c = view.toCamera(q.at);
+        const Vec3 c = view.toCamera(at);
         q.front = c.z >= view.nearDist;
         if (!q.front) continue;
         q.screen = view.toScreen(c);
         toPixel(q.screen, q.px, q.clamped);
     }
-    for (int32_t i = 0; i < count; ++i) {
-        const Projected& a = projected[static_cast<std::size_t>(ends[2 * i])];
-        const Projected& b = projected[static_cast<std::size_t>(ends[2 * i + 1])];
-        int32_t* px = pixels + 4 * static_cast<std::ptrdiff_t>(i);
-        if (!a.finite || !b.finite) {
-            results[i] = -1;
-        } else if (a.front && b.front) {
-            px[0] = a.px[0], px[1] = a.px[1], px[2] = b.px[0], px[3] = b.px[1];
-            results[i] = !segmentMeetsRect(a.screen, b.screen, view.width, view.height) ? 1
-                         : a.clamped || b.clamped                                     ? 2
-                                                                                      : 0;
-        } else {
-            results[i] = projectEdge(view, a.at, b.at, px, px + 2);
-        }
+}
+
+int32_t edgeFromProjected(const View& view, const double* points, const ProjectedPoint* projected, int32_t a,
+                          int32_t b, int32_t px[4]) {
+    const ProjectedPoint &pa = projected[a], &pb = projected[b];
+    if (!pa.finite || !pb.finite) return -1;
+    if (pa.front && pb.front) {
+        px[0] = pa.px[0], px[1] = pa.px[1], px[2] = pb.px[0], px[3] = pb.px[1];
+        return !segmentMeetsRect(pa.screen, pb.screen, view.width, view.height) ? 1
+               : pa.clamped || pb.clamped                                       ? 2
+                                                                                : 0;
     }
+    return projectEdge(view, Vec3::from(points + 3 * static_cast<std::ptrdiff_t>(a)),
+                       Vec3::from(points + 3 * static_cast<std::ptrdiff_t>(b)), px, px + 2);
+}
+
+void projectEdges(const View& view, const double* points, int32_t pointCount, const int32_t* ends, int32_t count,
+                  int32_t* pixels, int32_t* results) {
+    // Each point is projected once: a box's corner ends three of its edges. An
+    // edge with both ends before the near plane takes what projectEdge would
+    // find for it from its ends' own projections; any other goes through it.
+    static thread_local std::vector<ProjectedPoint> projected;
+    projected.resize(static_cast<std::size_t>(pointCount));
+    projectPointsInto(view, points, 0, pointCount, projected.data());
+    for (int32_t i = 0; i < count; ++i)
+        results[i] = edgeFromProjected(view, points, projected.data(), ends[2 * i], ends[2 * i + 1],
+                                       pixels + 4 * static_cast<std::ptrdiff_t>(i));
     // Kept for the next call up to the boxes of a large selection, not beyond.
     constexpr std::size_t kKept = std::size_t{1} << 17;
     if (projected.capacity() > kKept) {

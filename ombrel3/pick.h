@@ -25,6 +25,18 @@ int32_t projectEdge(const View& view, Vec3 a, Vec3 b, int32_t a2d[2], int32_t b2
 void projectEdges(const View& view, const double* points, int32_t pointCount, const int32_t* ends, int32_t count,
                   int32_t* pixels, int32_t* results);
 
+// projectEdges in two steps, for callers that split the work: each point once,
+// then each edge from its ends' projections (its pixels written to px, its
+// answer returned).
+struct ProjectedPoint {
+    Vec2 screen;
+    int32_t px[2];
+    bool finite, front, clamped;
+};
+void projectPointsInto(const View& view, const double* points, int32_t begin, int32_t end, ProjectedPoint* out);
+int32_t edgeFromProjected(const View& view, const double* points, const ProjectedPoint* projected, int32_t a,
+                          int32_t b, int32_t px[4]);
+
 struct Hit {
     Vec3 point;
     int32_t polygon = 0, group = 0;

@@ -77,6 +77,8 @@ struct Group : Object {
     // the stamp of that question.
     mutable uint64_t enabledStamp = 0, insideStamp = 0;
     mutable bool enabledChain = false, inRenderGroup = false;
+    // The latest call on a list of groups that listed this one (api_groups.cpp).
+    mutable uint64_t listedStamp = 0;
 };
 
 enum class FillKind : uint8_t { Colour, Bitmap, Animation };

@@ -1,8 +1,10 @@
 #include "thread_start.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <thread>
 
 namespace ombrel {
 
@@ -14,6 +16,15 @@ bool workerStartRefused(std::size_t index) {
     const unsigned long long allowed = std::strtoull(env, &end, 10);
     if (*end != '\0' || errno == ERANGE) return false;
     return index >= allowed;
+}
+
+unsigned workerThreadCount() {
+    if (const char* env = std::getenv("OMBREL_THREADS")) {
+        char* end = nullptr;
+        const long n = std::strtol(env, &end, 10);
+        if (end != env && n >= 1) return static_cast<unsigned>(std::min(n, 256L));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace ombrel

@@ -16,6 +16,10 @@ namespace ombrel {
 // only n workers, so tests can reach the paths of a refused start.
 bool workerStartRefused(std::size_t index);
 
+// The threads a pool may use, the calling one included: the cores, or
+// OMBREL_THREADS when set to a number from 1 on.
+unsigned workerThreadCount();
+
 // Appends a thread running f to workers; false, with workers unchanged, when
 // the thread cannot be started.
 template <class F>

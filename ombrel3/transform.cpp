@@ -30,7 +30,7 @@ bool sameMatrix(const Mat3& a, const Mat3& b) { return a.c[0] == b.c[0] && a.c[1
 
 }  // namespace
 
-void transformSubtree(Group& group, const Mat3& m, Vec3 t, bool turnAxes) {
+SubtreeMotion transformSubtreeWithin(Group& group, const Mat3& m, Vec3 t, bool turnAxes) {
     NormalMap nm;
     nm.identity = sameMatrix(m, Mat3{});
     nm.cof = cofactor(m);
@@ -100,12 +100,20 @@ void transformSubtree(Group& group, const Mat3& m, Vec3 t, bool turnAxes) {
             touchGroup(gh);
         }
     }
+    return {alongAxes, axesBox};
+}
+
+void finishSubtreeMotion(Group& group, const SubtreeMotion& motion) {
     touchTotals(group.handle);
     touchWorld();
-    if (alongAxes) {
-        group.totals.axesBox = axesBox;
+    if (motion.alongAxes) {
+        group.totals.axesBox = motion.axesBox;
         group.totals.axesBoxValid = true;
     }
+}
+
+void transformSubtree(Group& group, const Mat3& m, Vec3 t, bool turnAxes) {
+    finishSubtreeMotion(group, transformSubtreeWithin(group, m, t, turnAxes));
 }
 
 void moveGroup(Group& group, Vec3 offset) { transformSubtree(group, Mat3{}, offset, false); }

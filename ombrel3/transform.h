@@ -13,6 +13,17 @@ namespace ombrel {
 // Touches every group of the subtree.
 void transformSubtree(Group& group, const Mat3& m, Vec3 t, bool turnAxes);
 
+// transformSubtree in two parts. The first writes nothing outside the subtree
+// when the motion keeps windings and areas (a shift or a turn), so subtrees
+// apart move at the same time; the second then marks the fathers and the world,
+// one group after another.
+struct SubtreeMotion {
+    bool alongAxes = false;
+    Box3 axesBox;
+};
+SubtreeMotion transformSubtreeWithin(Group& group, const Mat3& m, Vec3 t, bool turnAxes);
+void finishSubtreeMotion(Group& group, const SubtreeMotion& motion);
+
 void moveGroup(Group& group, Vec3 offset);
 // Right-handed turn about the line through the group's pivot along axis.
 void rotateGroup(Group& group, Vec3 axis, double degrees);

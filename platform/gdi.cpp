@@ -98,6 +98,16 @@ GdiObject SelectObject(DeviceContext& dc, GdiObject object) {
 
 bool DeleteObject(GdiObject object) { return removeGdiEntry(object); }
 
+std::optional<int32_t> PlainPenColour(GdiObject pen) {
+    const auto e = gdiEntry(pen);
+    // A thinner pen blends, and flat caps leave the ends' half pixels out.
+    if (!e || e->kind != GdiKind::Pen || e->pen.style() != Qt::SolidLine ||
+        (e->pen.widthF() != 0 && e->pen.widthF() != 1) || e->pen.capStyle() == Qt::FlatCap ||
+        e->pen.brush().style() != Qt::SolidPattern || e->pen.color().alpha() != 255)
+        return std::nullopt;
+    return fromQColor(e->pen.color());
+}
+
 bool MoveToEx(DeviceContext& dc, int x, int y, PixelPoint* previous) {
     if (previous) *previous = dc.position;
     dc.position = {x, y};

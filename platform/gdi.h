@@ -8,6 +8,7 @@
 #include "device_context.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -47,6 +48,10 @@ bool StretchBlt(DeviceContext& dst, int x, int y, int width, int height, const D
                 int srcX, int srcY, int srcWidth, int srcHeight);
 // The colour at a pixel, or CLR_INVALID outside the context.
 int32_t GetPixel(const DeviceContext& dc, int x, int y);
+
+// The colour of a solid, opaque pen one pixel wide, whose lines are as many
+// pixels of that colour; nothing for any other pen or handle.
+std::optional<int32_t> PlainPenColour(GdiObject pen);
 
 // Many rectangles as Rectangle draws each, in one go: count entries of left,
 // top, right, bottom.

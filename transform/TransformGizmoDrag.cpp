@@ -32,6 +32,7 @@
 #include "undo/SharedObjects.h"
 
 #include "ombrel.h"
+#include "ombrel_groups.h"
 
 #include <cmath>
 
@@ -274,10 +275,9 @@ void TransformGizmo::DragStep(int16_t Button, float X, float Y) {
         const bool pointsOrPols = pressMode_ == Mode::Point || pressMode_ == Mode::Polygon;
         // The edited group's box follows its points too.
         if (CurrSelEntityType == SelGroup) undo::SelGrpBndBox().Initialize(CurrSelEntityHandle);
-        if (!pointsOrPols && CurrSelEntityType == SelMultiple) {
-            undo::CurrMultiSel().InitializeBndBoxes();
-            ComputeSelObjsAvgCenter();
-        }
+        // The boxes of many groups are read again by the redraw below, which
+        // reads them before every draw: reading them here too doubled the cost.
+        if (!pointsOrPols && CurrSelEntityType == SelMultiple) ComputeSelObjsAvgCenter();
         if (pointsOrPols) ValidateGroupPolygons(CurrSelEntityHandle);
         RefreshViewOrViews();
     }
@@ -325,7 +325,11 @@ void TransformGizmo::MoveSelection(double& d) {
     case SelGroup: OMBREL_group_move(h, offset.data(), 0); break;
     case SelMultiple: {
         const MultipleSelection& sel = undo::CurrMultiSel();
-        for (int32_t i = 1; i <= sel.NumOfGrps(); ++i) OMBREL_group_move(sel.GetGrp(i), offset.data(), 0);
+        // One call moves thousands of groups, spread over the cores; a refused
+        // list (a group gone) moves those that are left one by one.
+        const std::vector<int32_t>& groups = sel.GrpHandles();
+        if (OMBREL_ext_groups_move(static_cast<int32_t>(groups.size()), groups.data(), offset.data(), 0) < 0)
+            for (int32_t g : groups) OMBREL_group_move(g, offset.data(), 0);
         for (int32_t i = 1; i <= sel.NumOfCams(); ++i) undo::SceneCameras().Move(sel.GetCam(i), offset);
         for (int32_t i = 1; i <= sel.NumOfLights(); ++i) undo::SceneLights().Move(sel.GetLight(i), offset);
         break;

@@ -2,6 +2,7 @@
 
 #include "core/EntityLocations.h"
 #include "core/Globals.h"
+#include "core/GroupFrames.h"
 #include "core/MultipleSelection.h"
 #include "core/WeldedPoints.h"
 #include "undo/PointPolygonTransformActions.h"
@@ -28,6 +29,24 @@ void addGroup(Reach& reach, int32_t group) {
     OMBREL_group_get_rotate_reference_point(group, pivot.data());
     reach.add(pivot);
     reach.add(core::groupLocation(group));
+}
+
+// Many groups read in one engine call, in the order addGroup reads each; a
+// refused list (a group gone) is read group by group.
+void addGroups(Reach& reach, const std::vector<int32_t>& groups) {
+    // Kept from call to call: a drag asks again each step.
+    static std::vector<double> frames;
+    if (!core::ReadGroupFrames(groups, frames)) {
+        for (int32_t g : groups) addGroup(reach, g);
+        return;
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const double* f = &frames[OMBREL_FRAME_SIZE * i];
+        reach.add({f[OMBREL_FRAME_BOX], f[OMBREL_FRAME_BOX + 1], f[OMBREL_FRAME_BOX + 2]});
+        reach.add({f[OMBREL_FRAME_BOX + 3], f[OMBREL_FRAME_BOX + 4], f[OMBREL_FRAME_BOX + 5]});
+        reach.add({f[OMBREL_FRAME_PIVOT], f[OMBREL_FRAME_PIVOT + 1], f[OMBREL_FRAME_PIVOT + 2]});
+        reach.add({f[OMBREL_FRAME_LOCATION], f[OMBREL_FRAME_LOCATION + 1], f[OMBREL_FRAME_LOCATION + 2]});
+    }
 }
 
 void addCamera(Reach& reach, int32_t camera) {
@@ -101,7 +120,7 @@ Reach SelectionReach(EditMode mode) {
         break;
     case SelMultiple: {
         const MultipleSelection& sel = undo::CurrMultiSel();
-        for (int32_t i = 1; i <= sel.NumOfGrps(); ++i) addGroup(reach, sel.GetGrp(i));
+        addGroups(reach, sel.GrpHandles());
         for (int32_t i = 1; i <= sel.NumOfCams(); ++i) addCamera(reach, sel.GetCam(i));
         for (int32_t i = 1; i <= sel.NumOfLights(); ++i) addLight(reach, sel.GetLight(i));
         break;
@@ -113,7 +132,7 @@ Reach SelectionReach(EditMode mode) {
 
 Reach GroupsReach(const std::vector<int32_t>& groups) {
     Reach reach;
-    for (int32_t g : groups) addGroup(reach, g);
+    addGroups(reach, groups);
     return reach;
 }
 

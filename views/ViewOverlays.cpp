@@ -17,7 +17,9 @@
 #include "transform/TransformGizmo.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace views {
@@ -119,6 +121,24 @@ std::array<bool, 4>& renderedAhead() {
     return ahead;
 }
 
+// Views whose selection boxes were drawn with their render.
+std::array<bool, 4>& boxesAhead() {
+    static std::array<bool, 4> ahead{};
+    return ahead;
+}
+
+bool multipleBoxesShown() {
+    using namespace Globals;
+    return CurrSelEntityType == SelMultiple && CurrMultiSel && ShowBndBox;
+}
+
+// The boxes of a multiple selection, drawn by the engine on several views at
+// once where the pen allows: a large selection's edges are many thousand.
+bool drawMultipleBoxesOn(const int32_t* windows, const int32_t* cameras, int count) {
+    const std::optional<int32_t> colour = platform::PlainPenColour(Globals::PenWhite);
+    return colour && Globals::CurrMultiSel->DrawGrpBndBoxesOn(windows, cameras, count, *colour);
+}
+
 bool selectionHidden() {
     using namespace Globals;
     return viewHost().IsEntityHidden(CurrSelEntityType, CurrSelEntityHandle);
@@ -151,14 +171,20 @@ void RenderViewsAhead(const int* indexes, int count) {
     }
     if (OMBREL_ext_render_views_on_dcs(n, windows.data(), cameras.data()) != n) return;
     for (int k = 0; k < n; ++k) renderedAhead()[views[static_cast<std::size_t>(k)]] = true;
+    if (multipleBoxesShown() && drawMultipleBoxesOn(windows.data(), cameras.data(), n))
+        for (int k = 0; k < n; ++k) boxesAhead()[views[static_cast<std::size_t>(k)]] = true;
 }
 
-void ForgetViewsAhead() { renderedAhead().fill(false); }
+void ForgetViewsAhead() {
+    renderedAhead().fill(false);
+    boxesAhead().fill(false);
+}
 
 void DrawBDBoxOrWire(int Index) {
     using namespace Globals;
     PicWindow& view = viewHost().View(Index);
     bool& ahead = renderedAhead()[static_cast<std::size_t>(Index)];
+    const bool boxesDrawn = std::exchange(boxesAhead()[static_cast<std::size_t>(Index)], false);
     if (ahead) {
         ahead = false;
     } else if (OMBREL_engine_render_on_dc(view.hWnd(), showBackgroundAsSet(Index)) == 0) {
@@ -177,9 +203,10 @@ void DrawBDBoxOrWire(int Index) {
             OverlayWireframe->Draw(CurrSelEntityHandle, Index);
         }
     } else if (CurrSelEntityType == SelMultiple && CurrMultiSel) {
-        if (ShowBndBox)
-            CurrMultiSel->DrawGrpBndBoxes(Index);
-        else if (wireframe)
+        if (ShowBndBox) {
+            const int32_t window = view.hWnd(), camera = SceneCamera(Index);
+            if (!boxesDrawn && !drawMultipleBoxesOn(&window, &camera, 1)) CurrMultiSel->DrawGrpBndBoxes(Index);
+        } else if (wireframe)
             CurrMultiSel->DrawGrpsWires(Index);
     }
 }

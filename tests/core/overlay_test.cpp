@@ -4,9 +4,13 @@
 #include "core/myLine.h"
 
 #include "engine_world.h"
+#include "ombrel_edges.h"
 #include "platform/gdi.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -106,6 +110,10 @@ TEST_F(Overlays, SelectedGroupsBoxesAreOneCallOnTheirEdgesPixels) {
     Globals::CurrMultiSel->DrawGrpBndBoxes(0);
     EXPECT_EQ(dc_->drawingCalls - calls, 1u);
     const std::vector<uint8_t> batched = buffer_;
+    // Drawn by the engine straight into the surface, the same pixels again.
+    buffer_ = rendered;
+    ASSERT_TRUE(Globals::CurrMultiSel->DrawGrpBndBoxesOn(&surface_, &camera_, 1, kWhite));
+    EXPECT_EQ(buffer_, batched);
 
     // Corners in the documented order, (+,+,+), (+,-,+), (-,-,+), (-,+,+), then
     // at -z: an edge joins two that differ in one sign.
@@ -222,6 +230,50 @@ TEST_F(Overlays, EdgesKeptInBulkDrawInPartsOnTheirSingleDrawPixels) {
     for (std::size_t i = 0; i < buffer_.size(); i += 4) differing += std::memcmp(&buffer_[i], &batched[i], 3) != 0;
     EXPECT_EQ(differing, 0);
     EXPECT_NE(batched, rendered);
+}
+
+// The engine draws edges in one call on the pixels the painter gives each
+// edge projected alone: random edges before the eye, through the near plane
+// (ends clamped far off the view), leaving the view on every side and behind
+// the eye, a few at a time so that no edge hides a stray pixel of another.
+TEST_F(Overlays, EdgesTheEngineDrawsTakeThePaintersPixels) {
+    render();
+    const std::vector<uint8_t> rendered = buffer_;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> depth(-60, 200), side(-120, 120), nearSide(-8, 8);
+    std::uniform_int_distribution<int> kind(0, 3);
+    auto point = [&] {
+        switch (kind(random)) {
+        case 0: return Point3d{depth(random), nearSide(random), nearSide(random)};  // near the view's middle
+        case 1: return Point3d{-50 + 1.5 * std::abs(nearSide(random)), side(random), side(random)};  // by the eye
+        default: return Point3d{depth(random), side(random), side(random)};
+        }
+    };
+    myLine single;
+    single.SetDC(dc_.get());
+    int shown = 0, differingRounds = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Point3d> points;
+        std::vector<int32_t> ends;
+        for (int e = 0; e < 6; ++e) {
+            points.push_back(point());
+            points.push_back(point());
+            ends.insert(ends.end(), {2 * e, 2 * e + 1});
+        }
+        buffer_ = rendered;
+        for (int e = 0; e < 6; ++e) {
+            single.Draw(points[2 * e], points[2 * e + 1]);
+            shown += single.LastResult() == OMBREL_PROJ_VISIBLE || single.LastResult() == OMBREL_PROJ_OFFSCREEN;
+        }
+        const std::vector<uint8_t> painted = buffer_;
+        buffer_ = rendered;
+        ASSERT_EQ(OMBREL_ext_draw_edges_on_dcs(1, &surface_, &camera_, 12, points.data()->data(), 6, ends.data(),
+                                               kWhite),
+                  1);
+        differingRounds += buffer_ != painted;
+    }
+    EXPECT_EQ(differingRounds, 0);
+    EXPECT_GT(shown, 600);
 }
 
 TEST_F(Overlays, LineBehindTheEyeOrOffTheViewIsNotDrawn) {

@@ -3,6 +3,7 @@
 // with one entry point renamed away (see CMakeLists.txt).
 #include "ombrel.h"
 #include "ombrel_edges.h"
+#include "ombrel_groups.h"
 #include "ombrel_places.h"
 #include "ombrel_views.h"
 
@@ -31,5 +32,6 @@ __attribute__((visibility("default"))) const char* fake_engine_last_call = nullp
 OMBREL_ALL_FUNCTIONS(FAKE_DEFINE_)
 OMBREL_PLACES_FUNCTIONS(FAKE_DEFINE_)
 OMBREL_EDGES_FUNCTIONS(FAKE_DEFINE_)
+OMBREL_GROUPS_FUNCTIONS(FAKE_DEFINE_)
 OMBREL_VIEWS_FUNCTIONS(FAKE_DEFINE_)
 #undef FAKE_DEFINE_

@@ -2,6 +2,7 @@
 // editor's loader can bind all of them.
 #include "ombrel.h"
 #include "ombrel_edges.h"
+#include "ombrel_groups.h"
 #include "ombrel_places.h"
 #include "ombrel_views.h"
 
@@ -20,6 +21,7 @@ TEST(ExportedNames, EveryListedEntryPointIsExported) {
     OMBREL_EXT_FUNCTIONS(OMBREL_NAME_)
     OMBREL_PLACES_FUNCTIONS(OMBREL_NAME_)
     OMBREL_EDGES_FUNCTIONS(OMBREL_NAME_)
+    OMBREL_GROUPS_FUNCTIONS(OMBREL_NAME_)
     OMBREL_VIEWS_FUNCTIONS(OMBREL_NAME_)
 #undef OMBREL_NAME_
     EXPECT_EQ(editorCalls, 280u) << "the editor's calls and the interface lists drifted apart";
