@@ -2,7 +2,7 @@
 #include "api_support.h"
 #include "model.h"
 #include "transform.h"
-#include "work_pool.h"
+#include "task_pool.h"
 
 #include "ombrel_groups.h"
 

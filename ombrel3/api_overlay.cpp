@@ -2,7 +2,7 @@
 #include "api_support.h"
 #include "pick.h"
 #include "thin_lines.h"
-#include "work_pool.h"
+#include "task_pool.h"
 
 #include "ombrel_edges.h"
 

@@ -6,6 +6,7 @@
 #include "image_io.h"
 #include "lighting.h"
 #include "model.h"
+#include "thread_start.h"
 #include "worker_pool.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "work_pool.h"
+#include "task_pool.h"
 
 #include "thread_start.h"
 
