@@ -6,7 +6,6 @@
 #include "core/CoreError.h"
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
-#include "core/GroupHierarchy.h"
 #include "core/SelectionBookkeeping.h"
 #include "core/SelectionChange.h"
 #include "core/TrackDeletion.h"
@@ -31,11 +30,9 @@ namespace {
 void RecordedMultiSel::SetToCurrSel() {
     undo::CopyCurrMultiSelWithoutTracks(Entities);
     Fathers.assign(1, 0);
-    Hidden.assign(1, 0);
     std::vector<int32_t> groups;
     for (int32_t i = 1; i <= Entities.NumOfGrps(); ++i) {
         Fathers.push_back(OMBREL_group_get_father_group(Entities.GetGrp(i)));
-        Hidden.push_back(OMBREL_ext_group_get_own_disabled(Entities.GetGrp(i)) == 1 ? 1 : 0);
         groups.push_back(Entities.GetGrp(i));
     }
     Places = Globals::PlacesOf(groups);
@@ -49,7 +46,6 @@ void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
     case SelGroup:
         Father = OMBREL_group_get_father_group(handle);
         Place = Globals::GroupPlace(handle);
-        Hidden = OMBREL_ext_group_get_own_disabled(handle) == 1;
         break;
     case SelCamera:
     case SelTrack:
@@ -63,12 +59,12 @@ void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
 
 void ActionDelete::Undo() {
     switch (DeletedKind) {
-    case SelGroup: Globals::UnDeleteGroupAsItWas(DeletedHandle, Father, Hidden, Place); break;
+    case SelGroup: Globals::UnDeleteGroup(DeletedHandle, Father, Place); break;
     case SelCamera: Globals::UnDeleteCamera(DeletedHandle); break;
     case SelTrack: Globals::UnDeleteTrack(DeletedHandle); break;
     case SelLight: Globals::UnDeleteLight(DeletedHandle); break;
     case SelMultiple:
-        Globals::UnDeleteMultiple(Deleted.Entities, Deleted.Fathers, Deleted.Places, Deleted.Hidden);
+        Globals::UnDeleteMultiple(Deleted.Entities, Deleted.Fathers, Deleted.Places);
         Globals::CopyMultipleSelection(undo::CurrMultiSel(), Deleted.Entities);
         break;
     default: break;
@@ -169,7 +165,7 @@ void ActionCreate::Redo() {
     case SelTrack: Globals::UnDeleteTrack(CreatedHandle); break;
     case SelLight: Globals::UnDeleteLight(CreatedHandle); break;
     case SelMultiple:
-        Globals::UnDeleteMultiple(Created.Entities, Created.Fathers, Created.Places, Created.Hidden);
+        Globals::UnDeleteMultiple(Created.Entities, Created.Fathers, Created.Places);
         Globals::CopyMultipleSelection(undo::CurrMultiSel(), Created.Entities);
         break;
     default: break;

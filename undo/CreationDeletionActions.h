@@ -22,8 +22,6 @@ struct RecordedMultiSel {
     MultipleSelection Entities;
     std::vector<int32_t> Fathers{0};
     std::vector<int32_t> Places{0};
-    // 1 for a group hidden itself, so that bringing it back keeps it hidden.
-    std::vector<int32_t> Hidden{0};
 
     // From CurrMultiSel, fathers read now.
     void SetToCurrSel();
@@ -52,7 +50,6 @@ private:
     int32_t DeletedHandle = 0;
     int32_t Father = 0;  // kind 1: the group's father when recorded
     int32_t Place = -1;  // and its place among the father's children
-    bool Hidden = false; // and whether it was hidden itself
     RecordedMultiSel Deleted;
     bool Undone = false;
 };

@@ -102,7 +102,7 @@ void FakeDeleteMultiple() {
 }
 
 void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int32_t>& fathers,
-                      const std::vector<int32_t>& places, const std::vector<int32_t>& hidden) {
+                      const std::vector<int32_t>& places) {
     const int32_t groups = std::min<int32_t>(selection.NumOfGrps(), static_cast<int32_t>(fathers.size()) - 1);
     // All groups are back in the engine before any node is made: a selected group
     // below another selected one then comes with its father's sub-tree, whatever
@@ -113,11 +113,7 @@ void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int3
         OMBREL_group_set_father_group(handles.back(), fathers[static_cast<std::size_t>(i)]);
     }
     PutAtPlaces(handles, groups, places);
-    // A group hidden itself before it went stays hidden.
-    for (int32_t i = 1; i <= groups; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        OMBREL_group_disable(handles[k], k < hidden.size() && hidden[k] == 1 ? 1 : 0);
-    }
+    for (int32_t i = 1; i <= groups; ++i) OMBREL_group_disable(handles[static_cast<std::size_t>(i)], 0);
     // Last deleted, first back: each node finds the siblings it stood among.
     std::vector<std::pair<int32_t, int32_t>> nodes;
     for (int32_t i = groups; i >= 1; --i) {

@@ -28,11 +28,10 @@ void DeleteLightPermanently(int32_t light);
 void FakeDeleteMultiple();
 // The groups of the selection come back under fathers at places (lists used from
 // index 1, one father and place per group in the selection's order; -1 puts a
-// group last; hidden 1 for one hidden itself before, which stays hidden), then
-// its cameras; the selection becomes none and the views are
+// group last), then its cameras; the selection becomes none and the views are
 // redrawn.
 void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int32_t>& fathers,
-                      const std::vector<int32_t>& places, const std::vector<int32_t>& hidden = {});
+                      const std::vector<int32_t>& places);
 // Its groups, then its cameras, destroyed.
 void DeleteMultiplePermanently(const MultipleSelection& selection);
 
