@@ -75,6 +75,19 @@ protected:
         return keys;
     }
 
+    // "before", "father" and "after" under the root, the father with that many
+    // squares of its own besides its first; the father.
+    static int32_t fatherWithSquares(int count, std::vector<int32_t>& squares) {
+        group("before");
+        const int32_t father = group("father");
+        group("after");
+        for (int i = 0; i < count; ++i) {
+            const double x = 20.0 + 6 * i;
+            squares.push_back(MakePolygon(father, {{x, 0}, {x, 4}, {x + 4, 4}, {x + 4, 0}}));
+        }
+        return father;
+    }
+
     // Every node's image, and the keys of the open nodes.
     std::map<std::string, std::string> images() {
         std::map<std::string, std::string> out;
@@ -255,14 +268,8 @@ TEST_F(SiblingPlacesTest, ManySiblingsComeBackAmongNodesOfTheOtherKindWhereTheyS
                          (groupsDeleted ? ", groups deleted" : ", polygons deleted"));
             if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
             OpenEmptyWorld();
-            group("before");
-            const int32_t father = group("father");
-            group("after");
             std::vector<int32_t> polygons, children;
-            for (int i = 0; i < kPolygons; ++i) {
-                const double x = 20.0 + 6 * i;
-                polygons.push_back(MakePolygon(father, {{x, 0}, {x, 4}, {x + 4, 4}, {x + 4, 0}}));
-            }
+            const int32_t father = fatherWithSquares(kPolygons, polygons);
             auto makeChildren = [&] {
                 for (int i = 0; i < kChildren; ++i) children.push_back(group("child" + std::to_string(i), father));
             };
@@ -330,14 +337,8 @@ TEST_F(SiblingPlacesTest, ThousandsOfSiblingsComeBackWithTheirImagesOpenNodesAnd
             SCOPED_TRACE(std::string(polygonsFirst ? "polygon nodes first, " : "polygon nodes last, ") + c.deleted);
             if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
             OpenEmptyWorld();
-            group("before");
-            const int32_t father = group("father");
-            group("after");
             std::vector<int32_t> polygons, children;
-            for (int i = 0; i < kPolygons; ++i) {
-                const double x = 20.0 + 6 * i;
-                polygons.push_back(MakePolygon(father, {{x, 0}, {x, 4}, {x + 4, 4}, {x + 4, 0}}));
-            }
+            const int32_t father = fatherWithSquares(kPolygons, polygons);
             for (int i = 0; i < kChildren; ++i) {
                 const int32_t child = MakeGroup("child" + std::to_string(i), father);
                 MakePolygon(child, {{0, 0}, {0, 1}, {1, 1}});
