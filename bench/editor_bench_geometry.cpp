@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <exception>
 #include <memory>
 
 namespace {
@@ -92,11 +91,7 @@ void BM_TenCopiesOfALargeGroup(benchmark::State& state) {
         dialog->updwnCopies->setValue(10);
         dialog->txtOffset[0]->setText("150");
         state.ResumeTiming();
-        try {
-            dialog->cmdOK_Click();
-        } catch (const std::exception&) {
-            // Several copies cannot be recorded for undo yet; the copies are made.
-        }
+        dialog->cmdOK_Click();
         state.PauseTiming();
         if (Globals::CurrMultiSel->NumOfGrps() != 10) state.SkipWithError("the copies were not all made");
         dialog.reset();

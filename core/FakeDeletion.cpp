@@ -10,10 +10,35 @@
 
 namespace Globals {
 
-void FakeDeleteGroup(int32_t group) {
+namespace {
+
+void takeOut(int32_t group) {
     OMBREL_group_set_father_group(group, 0);
     OMBREL_group_disable(group, 1);
+}
+
+}  // namespace
+
+void FakeDeleteGroup(int32_t group) {
+    takeOut(group);
     core::callHook(core::windowHooks().removeGroupNode, group);
+}
+
+void FakeDeleteGroups(const std::vector<int32_t>& groups) {
+    for (int32_t g : groups) takeOut(g);
+    RemoveGroupNodes(groups);
+}
+
+void RemoveGroupNodes(const std::vector<int32_t>& groups) {
+    const auto& h = core::windowHooks();
+    if (h.removeGroupNodes) return h.removeGroupNodes(groups);
+    for (int32_t g : groups) core::callHook(h.removeGroupNode, g);
+}
+
+void AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& groupsAndFathers) {
+    const auto& h = core::windowHooks();
+    if (h.addGroupNodes) return h.addGroupNodes(groupsAndFathers);
+    for (const auto& [g, father] : groupsAndFathers) core::callHook(h.addGroupNode, g, father);
 }
 
 int32_t GroupPlace(int32_t group) { return OMBREL_ext_group_get_index(group); }

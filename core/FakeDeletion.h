@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Globals {
@@ -42,6 +43,13 @@ void PutAtPlaces(const List& entities, int32_t count, const std::vector<int32_t>
 
 // Father 0, disabled, its "Group" node removed.
 void FakeDeleteGroup(int32_t group);
+// The same for many, their nodes removed in one batch per father.
+void FakeDeleteGroups(const std::vector<int32_t>& groups);
+// The nodes of many groups taken out of the group tree, and put back (each
+// group with its father, its sub-tree and at its place among the father's
+// nodes), in one batch per father where the window takes batches.
+void RemoveGroupNodes(const std::vector<int32_t>& groups);
+void AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& groupsAndFathers);
 // Back under father at the place (last for -1), enabled, its node and sub-tree
 // re-added at the same place among the father's nodes.
 void UnDeleteGroup(int32_t group, int32_t father, int32_t place = -1);

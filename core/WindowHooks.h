@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -57,6 +58,9 @@ struct WindowHooks {
     // Group tree nodes ("Group" and "Pol" keys)
     std::function<void(int32_t group)> removeGroupNode;
     std::function<void(int32_t group, int32_t father)> addGroupNode;  // with its sub-tree
+    // Many at once, in one batch per father (unset: one at a time through the above).
+    std::function<void(const std::vector<int32_t>& groups)> removeGroupNodes;
+    std::function<void(const std::vector<std::pair<int32_t, int32_t>>& groupsAndFathers)> addGroupNodes;
     std::function<void(int32_t polygon)> removePolNode;
     std::function<void(int32_t polygon, int32_t group)> addPolNode;
 

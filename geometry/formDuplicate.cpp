@@ -6,6 +6,7 @@
 #include "core/Maths.h"
 #include "core/MultipleSelection.h"
 #include "core/SelectionChange.h"
+#include "core/FakeDeletion.h"
 #include "core/WindowHooks.h"
 #include "core/WindowProcedures.h"
 #include "platform/NumericField.h"
@@ -24,11 +25,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <string>
 
 namespace {
 
 constexpr int kMaxCopies = 99;
+
+std::vector<std::pair<int32_t, int32_t>> NodesUnderRoot(const std::vector<int32_t>& groups) {
+    std::vector<std::pair<int32_t, int32_t>> nodes;
+    nodes.reserve(groups.size());
+    for (int32_t g : groups) nodes.emplace_back(g, Globals::RootGrp);
+    return nodes;
+}
 
 // The engine's reason, or a plain one when it gave none.
 std::string engineError(const char* fallback) {
@@ -151,38 +162,50 @@ void formDuplicate::cmdOK_Click() {
                          platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
-    std::vector<int32_t> copies;
+    Globals::WaitState wait;
+    std::string stopped;
+    const std::vector<int32_t> copies = MakeCopies(sources, updwnCopies->Value(), stopped);
     std::exception_ptr failure;
-    try {
-        for (int32_t k = 1; k <= updwnCopies->Value(); ++k)
-            for (int32_t group : sources) copies.push_back(CopyGroup(group, k));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    if (!stopped.empty()) failure = std::make_exception_ptr(platform::EditorError(stopped));
     // What was made stays selected and undoable, an error part-way included.
-    if (!copies.empty()) {
+    const auto keep = [&](const std::function<void()>& step) {
         try {
-            SelectAndRecord(copies);
+            step();
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }
+    };
+    if (!copies.empty()) {
+        // The nodes show the engine's names for the copies and their own hidden state.
+        keep([&] { Globals::AddGroupNodes(NodesUnderRoot(copies)); });
+        keep([&] { SelectAndRecord(copies); });
     }
+    wait.end();
     if (failure) std::rethrow_exception(failure);
 }
 
 void formDuplicate::cmdCancel_Click() { reject(); }
 
-int32_t formDuplicate::CopyGroup(int32_t group, int32_t k) {
-    const int32_t copy = OMBREL_group_duplicate_tree(group);
-    if (copy == 0) throw platform::EditorError(engineError("The group could not be copied."));
-    OMBREL_group_set_father_group(copy, Globals::RootGrp);
+std::vector<int32_t> formDuplicate::MakeCopies(const std::vector<int32_t>& sources, int32_t count,
+                                               std::string& stopped) {
+    // Copy k of every source, then copy k + 1: the engine names them in that order.
+    std::vector<int32_t> order;
+    order.reserve(sources.size() * static_cast<std::size_t>(count));
+    for (int32_t k = 1; k <= count; ++k) order.insert(order.end(), sources.begin(), sources.end());
+    std::vector<int32_t> copies(order.size(), 0);
+    const int32_t made =
+        OMBREL_ext_group_duplicate_trees(order.data(), static_cast<int32_t>(order.size()), copies.data());
+    if (static_cast<std::size_t>(made) != order.size()) stopped = engineError("The group could not be copied.");
+    copies.resize(static_cast<std::size_t>(std::max(made, 0)));
     Point3d offset = {0, 0, 0};
     for (std::size_t i = 0; i < 3; ++i) platform::ReadNumber(updwnOffset[i]->Tag, offset[i]);
-    Maths::ScaleVector(offset, k);
-    OMBREL_group_move(copy, offset.data(), 0);
-    // The node shows the engine's name for the copy and its own hidden state.
-    core::callHook(core::windowHooks().addGroupNode, copy, Globals::RootGrp);
-    return copy;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        OMBREL_group_set_father_group(copies[i], Globals::RootGrp);
+        Point3d step = offset;
+        Maths::ScaleVector(step, static_cast<double>(i / sources.size() + 1));
+        OMBREL_group_move(copies[i], step.data(), 0);
+    }
+    return copies;
 }
 
 void formDuplicate::SelectAndRecord(const std::vector<int32_t>& copies) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QGroupBox;
@@ -48,9 +49,11 @@ public:
     void cmdCancel_Click();
 
 private:
-    // Copy number k of group: its engine copy under the root group, moved by k
-    // offsets, with its tree node.
-    int32_t CopyGroup(int32_t group, int32_t k);
+    // count copies of every source in the engine, copy k of each moved by k
+    // offsets, all under the root group; in the order copy 1 of every source,
+    // then copy 2... If the engine stopped part-way, stopped says why and the
+    // copies made before are returned.
+    std::vector<int32_t> MakeCopies(const std::vector<int32_t>& sources, int32_t count, std::string& stopped);
     void SelectAndRecord(const std::vector<int32_t>& copies);
 
     bool refused_ = false;  // the last OK made no copy for the world's limit

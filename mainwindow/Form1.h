@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class ModelGalleryInput;
@@ -397,6 +399,10 @@ public:
     // The node hooks of the deletion and undo records.
     void AddGroupNode(int32_t Grp, int32_t Father);
     void RemoveGroupNode(int32_t Grp);
+    // The same for many at once, in one batch per father where many of its
+    // children change.
+    void AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& GroupsAndFathers);
+    void RemoveGroupNodes(const std::vector<int32_t>& Grps);
     int groupNodeIndexAsInEngine(const std::string& parentKey, int32_t Grp, int32_t Father) const;
     void AddPolNode(int32_t Pol, int32_t Grp);
     void RemovePolNode(int32_t Pol);
@@ -676,7 +682,11 @@ private:
     // Polygons whose "Pol" nodes went with their group's node: they come back
     // with it.
     std::set<int32_t> polNodesAway_;
-    void restorePolNodesBelow(int32_t Grp);
+    void restorePolNodesBelow(const std::unordered_set<int32_t>& Grps);
+    void notePolNodesBelow(const QTreeWidgetItem* node);
+    void addGroupNodeAlone(int32_t Grp, int32_t Father);
+    std::vector<KeyedTree::Child> mergedChildren(const std::string& parentKey, int32_t Father,
+                                                 const std::vector<int32_t>& groups);
     void setBackColor(QPushButton* button, int32_t colour);
     // ---- light tree and light panel (private steps)
     void buildLightPanel();

@@ -148,7 +148,7 @@ void Form1::GroupSelectedUnderNewGrp(std::string& GrpName) {
         RemoveGroupNode(child);
     }
     trwGroupView_PopulateRecursive(group);
-    restorePolNodesBelow(group);
+    restorePolNodesBelow({group});
 
     MakeGroupTheSelection(group);
     ThingsToDoOnSelectedEntityChange();

@@ -24,6 +24,12 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
 namespace {
 
 constexpr const char* kGroupKind = "Group";
@@ -32,6 +38,16 @@ constexpr const char* kPolKind = "Pol";
 int32_t handleOf(const std::string& key, const std::string& kind) { return KeyedTree::HandleOf(key, kind); }
 
 std::string groupKey(int32_t group) { return KeyedTree::NodeKey(kGroupKind, group); }
+
+// The key of the node the father's children stand under: the root's are at the top.
+std::string parentKeyOf(int32_t father) { return father == Globals::RootGrp ? std::string() : groupKey(father); }
+
+// Whether the group is one of the groups or below one of them.
+bool underOneOf(const std::unordered_set<int32_t>& groups, int32_t group) {
+    for (int32_t g = group, steps = 0; g != 0 && steps < 10000000; g = OMBREL_group_get_father_group(g), ++steps)
+        if (groups.count(g)) return true;
+    return false;
+}
 
 // Where a node goes among the children of its parent node that are of its kind
 // and stand in the engine's order: before the first whose place comes after
@@ -162,7 +178,12 @@ void Form1::txtSelectedGrpName_LostFocus() {
 // ---- nodes added and removed by deletion, undo and the tools that make polygons
 
 void Form1::AddGroupNode(int32_t Grp, int32_t Father) {
-    const std::string parent = Father == Globals::RootGrp ? std::string() : groupKey(Father);
+    addGroupNodeAlone(Grp, Father);
+    restorePolNodesBelow({Grp});
+}
+
+void Form1::addGroupNodeAlone(int32_t Grp, int32_t Father) {
+    const std::string parent = parentKeyOf(Father);
     int index = -1;
     if (const auto place = groupNodePlaces_.find(Grp); place != groupNodePlaces_.end()) {
         if (place->second.parentKey == parent) index = place->second.index;
@@ -171,13 +192,104 @@ void Form1::AddGroupNode(int32_t Grp, int32_t Father) {
     if (const int engineIndex = groupNodeIndexAsInEngine(parent, Grp, Father); engineIndex >= 0) index = engineIndex;
     trwGroupView->Add(parent, groupKey(Grp), Globals::GetEntityName(Grp), scene::GroupImage(Grp), index);
     trwGroupView_PopulateRecursive(Grp);
-    restorePolNodesBelow(Grp);
 }
 
-void Form1::restorePolNodesBelow(int32_t Grp) {
+void Form1::AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& GroupsAndFathers) {
+    // By father, in the order of the list.
+    std::vector<int32_t> fathers;
+    std::unordered_map<int32_t, std::vector<int32_t>> byFather;
+    for (const auto& [group, father] : GroupsAndFathers) {
+        auto& groups = byFather[father];
+        if (groups.empty()) fathers.push_back(father);
+        groups.push_back(group);
+    }
+    std::vector<int32_t> added;
+    for (int32_t father : fathers) {
+        const std::vector<int32_t>& groups = byFather[father];
+        const std::string parent = parentKeyOf(father);
+        const QTreeWidgetItem* parentNode =
+            parent.empty() ? trwGroupView->invisibleRootItem() : trwGroupView->Item(parent);
+        if (groups.size() * KeyedTree::kFewAmongMany < static_cast<std::size_t>(parentNode->childCount())) {
+            for (int32_t g : groups) addGroupNodeAlone(g, father);
+        } else {
+            trwGroupView->ReplaceChildren(parent, mergedChildren(parent, father, groups));
+            for (int32_t g : groups) trwGroupView_PopulateRecursive(g);
+        }
+        added.insert(added.end(), groups.begin(), groups.end());
+    }
+    if (!polNodesAway_.empty()) restorePolNodesBelow({added.begin(), added.end()});
+}
+
+// The father's nodes with the groups' new nodes among them, each where one at a
+// time would put it: before the first present sibling group that comes after it
+// in the engine, else after the last; without such a sibling, where it stood
+// when it was taken out (its row in the list as it was then); else last, in the
+// engine's order.
+std::vector<KeyedTree::Child> Form1::mergedChildren(const std::string& parentKey, int32_t Father,
+                                                   const std::vector<int32_t>& groups) {
+    QTreeWidgetItem* parent = parentKey.empty() ? trwGroupView->invisibleRootItem() : trwGroupView->Item(parentKey);
+    const int count = parent->childCount();
+    // The engine's place of each present child that is a group of the father's, -1 for the others.
+    std::vector<int32_t> siblings(static_cast<std::size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const int32_t sibling = handleOf(KeyedTree::Key(parent->child(i)), kGroupKind);
+        if (sibling != 0 && OMBREL_group_get_father_group(sibling) == Father) siblings[static_cast<std::size_t>(i)] = sibling;
+    }
+    std::vector<int32_t> siblingPlaces = Globals::PlacesOf(siblings);
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i] == 0) siblingPlaces[i] = -1;
+
+    struct Coming {
+        int32_t group, place;
+        int before = -1;  // the present child it goes before (count: after the last)
+        int row = -1;     // else its row in the list as it was
+    };
+    std::vector<Coming> anchored, atRows, last;
+    const std::vector<int32_t> places = Globals::PlacesOf(groups);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        Coming c{groups[i], places[i]};
+        if (c.place >= 0)
+            c.before = indexAmongSiblings(count, c.place, [&](int k) { return siblingPlaces[static_cast<std::size_t>(k)]; });
+        if (const auto it = groupNodePlaces_.find(c.group); it != groupNodePlaces_.end()) {
+            if (it->second.parentKey == parentKey) c.row = it->second.index;
+            groupNodePlaces_.erase(it);
+        }
+        (c.before >= 0 ? anchored : c.row >= 0 ? atRows : last).push_back(c);
+    }
+    const auto placeOrLast = [](const Coming& c) { return c.place < 0 ? INT32_MAX : c.place; };
+    std::ranges::stable_sort(anchored, {}, [&](const Coming& c) { return std::pair(c.before, placeOrLast(c)); });
+    std::ranges::stable_sort(atRows, {}, &Coming::row);
+    std::ranges::stable_sort(last, {}, placeOrLast);
+
+    std::vector<KeyedTree::Child> children;
+    children.reserve(static_cast<std::size_t>(count) + groups.size());
+    const auto add = [&](const Coming& c) {
+        children.push_back({nullptr, groupKey(c.group), Globals::GetEntityName(c.group), scene::GroupImage(c.group)});
+    };
+    auto nextAnchored = anchored.begin();
+    auto nextAtRow = atRows.begin();
+    const auto addDueRows = [&] {
+        for (; nextAtRow != atRows.end() && static_cast<std::size_t>(nextAtRow->row) <= children.size(); ++nextAtRow)
+            add(*nextAtRow);
+    };
+    for (int k = 0; k <= count; ++k) {
+        for (; nextAnchored != anchored.end() && nextAnchored->before == k; ++nextAnchored) {
+            addDueRows();
+            add(*nextAnchored);
+        }
+        addDueRows();
+        if (k < count) children.push_back({parent->child(k), {}, {}, {}});
+    }
+    for (; nextAtRow != atRows.end(); ++nextAtRow) add(*nextAtRow);
+    for (const Coming& c : last) add(c);
+    return children;
+}
+
+void Form1::restorePolNodesBelow(const std::unordered_set<int32_t>& Grps) {
+    if (polNodesAway_.empty()) return;
     for (auto it = polNodesAway_.begin(); it != polNodesAway_.end();) {
         const int32_t group = OMBREL_ext_handle_kind(*it) == OMBREL_KIND_POLYGON ? OMBREL_polygon_get_group(*it) : 0;
-        if (group != 0 && Globals::IsGroupOrAncestor(Grp, group) && trwGroupView->Exists(groupKey(group))) {
+        if (group != 0 && underOneOf(Grps, group) && trwGroupView->Exists(groupKey(group))) {
             AddPolNode(*it, group);
             it = polNodesAway_.erase(it);
         } else {
@@ -205,17 +317,56 @@ void Form1::RemoveGroupNode(int32_t Grp) {
     const std::string key = groupKey(Grp);
     if (trwGroupView->Exists(key)) {
         const QTreeWidgetItem* node = trwGroupView->Item(key);
-        std::vector<const QTreeWidgetItem*> below{node};
-        while (!below.empty()) {
-            const QTreeWidgetItem* n = below.back();
-            below.pop_back();
-            if (const int32_t pol = handleOf(KeyedTree::Key(n), kPolKind)) polNodesAway_.insert(pol);
-            for (int i = 0; i < n->childCount(); ++i) below.push_back(n->child(i));
-        }
+        notePolNodesBelow(node);
         groupNodePlaces_[Grp] = {KeyedTree::ParentKey(node), trwGroupView->IndexAmongSiblings(node)};
         trwGroupView->Remove(key);
     }
     trwGroupView->SetSelectedItem(nullptr);
+}
+
+void Form1::RemoveGroupNodes(const std::vector<int32_t>& Grps) {
+    struct Going {
+        QTreeWidgetItem* parent;
+        QTreeWidgetItem* node;
+        int32_t group;
+    };
+    std::vector<Going> going;
+    for (int32_t g : Grps) {
+        QTreeWidgetItem* node = trwGroupView->Find(groupKey(g));
+        if (!node) continue;
+        notePolNodesBelow(node);
+        going.push_back({node->parent() ? node->parent() : trwGroupView->invisibleRootItem(), node, g});
+    }
+    // Each parent's rows read once, for all its children that go.
+    std::ranges::sort(going, {}, [](const Going& e) { return std::pair(e.parent, e.node); });
+    for (auto from = going.begin(); from != going.end();) {
+        QTreeWidgetItem* parent = from->parent;
+        const auto to = std::find_if(from, going.end(), [&](const Going& e) { return e.parent != parent; });
+        const std::string parentKey = parent == trwGroupView->invisibleRootItem() ? "" : KeyedTree::Key(parent);
+        for (int row = 0; row < parent->childCount(); ++row) {
+            const auto it = std::lower_bound(from, to, parent->child(row),
+                                             [](const Going& e, const QTreeWidgetItem* n) { return e.node < n; });
+            if (it != to && it->node == parent->child(row)) groupNodePlaces_[it->group] = {parentKey, row};
+        }
+        from = to;
+    }
+    std::vector<QTreeWidgetItem*> nodes;
+    nodes.reserve(going.size());
+    for (const Going& e : going) nodes.push_back(e.node);
+    trwGroupView->RemoveMany(nodes);
+    trwGroupView->SetSelectedItem(nullptr);
+}
+
+// The node itself is a group's: only nodes below it can be a polygon's.
+void Form1::notePolNodesBelow(const QTreeWidgetItem* node) {
+    std::vector<const QTreeWidgetItem*> below;
+    for (int i = 0; i < node->childCount(); ++i) below.push_back(node->child(i));
+    while (!below.empty()) {
+        const QTreeWidgetItem* n = below.back();
+        below.pop_back();
+        if (const int32_t pol = handleOf(KeyedTree::Key(n), kPolKind)) polNodesAway_.insert(pol);
+        for (int i = 0; i < n->childCount(); ++i) below.push_back(n->child(i));
+    }
 }
 
 void Form1::AddPolNode(int32_t Pol, int32_t Grp) {

@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <array>
 
 #include <charconv>
@@ -47,6 +49,17 @@ void walk(QTreeWidgetItem* top, Visit&& visit) {
     }
 }
 
+// Sets of nodes as sorted lists: among a hundred thousand, one allocation and a
+// search by halving cost less than a hash set's node for each.
+std::vector<QTreeWidgetItem*> sorted(std::vector<QTreeWidgetItem*> nodes) {
+    std::ranges::sort(nodes);
+    return nodes;
+}
+
+bool holds(const std::vector<QTreeWidgetItem*>& set, const QTreeWidgetItem* node) {
+    return std::binary_search(set.begin(), set.end(), node);
+}
+
 }  // namespace
 
 KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
@@ -56,7 +69,7 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new LabelDelegate(this));
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
-        if (NodeExpand) NodeExpand(node);
+        if (NodeExpand && !reopening_) NodeExpand(node);
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
         if (NodeCollapse) NodeCollapse(node);
@@ -91,14 +104,7 @@ QTreeWidgetItem* KeyedTree::Add(const std::string& parentKey, const std::string&
                                 const std::string& image, int index) {
     if (byKey_.count(key)) throw platform::EditorError("Key is not unique in collection");
     QTreeWidgetItem* parent = parentKey.empty() ? nullptr : Item(parentKey);
-    // Filled before it goes in: a change to a node in the tree makes the model
-    // look for its row, one sibling at a time, so among thousands each change
-    // would cost a walk over them.
-    auto* node = new QTreeWidgetItem();
-    node->setText(0, QString::fromStdString(text));
-    node->setData(0, kKeyRole, QString::fromStdString(key));
-    setEditable(node);
-    SetImage(node, image);
+    QTreeWidgetItem* node = makeNode(key, text, image);
     const int count = parent ? parent->childCount() : topLevelItemCount();
     const int at = index < 0 || index > count ? count : index;
     if (parent)
@@ -107,6 +113,23 @@ QTreeWidgetItem* KeyedTree::Add(const std::string& parentKey, const std::string&
         insertTopLevelItem(at, node);
     byKey_[key] = node;
     return node;
+}
+
+// Filled before it goes in: a change to a node in the tree makes the model look
+// for its row, one sibling at a time, so among thousands each change would cost
+// a walk over them.
+QTreeWidgetItem* KeyedTree::makeNode(const std::string& key, const std::string& text, const std::string& image) {
+    auto* node = new QTreeWidgetItem();
+    node->setText(0, QString::fromStdString(text));
+    node->setData(0, kKeyRole, QString::fromStdString(key));
+    setEditable(node);
+    SetImage(node, image);
+    return node;
+}
+
+QTreeWidgetItem* KeyedTree::Find(const std::string& key) const {
+    const auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : it->second;
 }
 
 QTreeWidgetItem* KeyedTree::Item(const std::string& key) const {
@@ -118,16 +141,165 @@ QTreeWidgetItem* KeyedTree::Item(const std::string& key) const {
 bool KeyedTree::Exists(const std::string& key) const { return byKey_.count(key) != 0; }
 
 void KeyedTree::forget(QTreeWidgetItem* node) {
-    walk(node, [this](QTreeWidgetItem* n) {
+    const auto one = [this](QTreeWidgetItem* n) {
         byKey_.erase(Key(n));
-        bold_.erase(n);
-    });
+        if (!bold_.empty()) bold_.erase(n);
+    };
+    if (node->childCount() == 0)
+        one(node);  // most are leaves: no walk to set up
+    else
+        walk(node, one);
 }
 
 void KeyedTree::Remove(const std::string& key) {
     QTreeWidgetItem* node = Item(key);
     forget(node);
     delete node;  // takes the children with it
+}
+
+void KeyedTree::RemoveMany(const std::vector<QTreeWidgetItem*>& nodes) {
+    std::vector<QTreeWidgetItem*> going = sorted(nodes);
+    going.erase(std::unique(going.begin(), going.end()), going.end());
+    // A node below another that goes, goes with it; the others by parent.
+    std::vector<std::pair<QTreeWidgetItem*, QTreeWidgetItem*>> byParent;
+    for (QTreeWidgetItem* node : going) {
+        bool below = false;
+        for (QTreeWidgetItem* up = node->parent(); up && !below; up = up->parent()) below = holds(going, up);
+        if (!below) byParent.emplace_back(node->parent() ? node->parent() : invisibleRootItem(), node);
+    }
+    std::ranges::sort(byParent);
+    for (auto from = byParent.begin(); from != byParent.end();) {
+        QTreeWidgetItem* parent = from->first;
+        const auto to = std::find_if(from, byParent.end(), [&](const auto& e) { return e.first != parent; });
+        const auto count = static_cast<std::size_t>(to - from);
+        std::vector<QTreeWidgetItem*> out;
+        out.reserve(count);
+        for (auto e = from; e != to; ++e) out.push_back(e->second);  // sorted, as byParent is
+        from = to;
+        if (count * kFewAmongMany < static_cast<std::size_t>(parent->childCount())) {
+            for (QTreeWidgetItem* node : out) {
+                forget(node);
+                delete node;
+            }
+            continue;
+        }
+        std::vector<Child> rest;
+        std::vector<QTreeWidgetItem*> kept;
+        rest.reserve(static_cast<std::size_t>(parent->childCount()) - count);
+        kept.reserve(rest.capacity());
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (QTreeWidgetItem* child = parent->child(i); !holds(out, child)) {
+                rest.push_back({child, {}, {}, {}});
+                kept.push_back(child);
+            }
+        replaceChildren(parent, rest, sorted(std::move(kept)), {});
+    }
+}
+
+void KeyedTree::ReplaceChildren(const std::string& parentKey, const std::vector<Child>& children) {
+    QTreeWidgetItem* const root = invisibleRootItem();
+    QTreeWidgetItem* parent = parentKey.empty() ? root : Item(parentKey);
+    std::vector<QTreeWidgetItem*> kept;
+    for (const Child& c : children) {
+        if (!c.node) continue;
+        if (c.node->treeWidget() != this || (c.node->parent() ? c.node->parent() : root) != parent)
+            throw platform::EditorError("Element not found");
+        kept.push_back(c.node);
+    }
+    kept = sorted(std::move(kept));
+    if (std::ranges::adjacent_find(kept) != kept.end()) throw platform::EditorError("Element not found");
+    // The new keys are held in the index at once: a second use of one is found
+    // there; the new nodes fill the places held.
+    std::vector<decltype(byKey_)::iterator> held;
+    for (const Child& c : children) {
+        if (c.node) continue;
+        const auto [at, fresh] = byKey_.try_emplace(c.key, nullptr);
+        if (!fresh) {
+            for (const auto& h : held) byKey_.erase(h);
+            throw platform::EditorError("Key is not unique in collection");
+        }
+        held.push_back(at);
+    }
+    replaceChildren(parent, children, kept, held);
+}
+
+void KeyedTree::replaceChildren(QTreeWidgetItem* parent, const std::vector<Child>& children,
+                                const std::vector<QTreeWidgetItem*>& kept,
+                                const std::vector<decltype(byKey_)::iterator>& held) {
+    QTreeWidgetItem* const root = invisibleRootItem();
+    // The selected node, when it is below a child that goes, goes with it.
+    QTreeWidgetItem* current = currentItem();
+    const bool currentSelected = current && current->isSelected();
+    QTreeWidgetItem* top = current;
+    while (top && (top->parent() ? top->parent() : root) != parent) top = top->parent();
+    const bool currentUnder = top != nullptr, currentStays = !currentUnder || holds(kept, top);
+    const bool parentOpen = parent != root && parent->isExpanded();
+    const std::vector<QTreeWidgetItem*> open = openBelow(parent, kept);
+
+    const QList<QTreeWidgetItem*> old = parent->takeChildren();
+    for (QTreeWidgetItem* node : old) {
+        if (holds(kept, node)) continue;
+        forget(node);
+        delete node;
+    }
+    QList<QTreeWidgetItem*> list;
+    list.reserve(static_cast<qsizetype>(children.size()));
+    auto slot = held.begin();
+    for (const Child& c : children) {
+        QTreeWidgetItem* node = c.node;
+        if (!node) (*slot++)->second = node = makeNode(c.key, c.text, c.image);
+        list.append(node);
+    }
+    parent->addChildren(list);
+
+    reopening_ = true;
+    const auto reopened = qScopeGuard([this] { reopening_ = false; });
+    if (parentOpen) parent->setExpanded(true);
+    reopenBelow(parent, open);
+    if (currentUnder && currentStays)
+        selectionModel()->setCurrentIndex(indexFromItem(current), currentSelected ? QItemSelectionModel::ClearAndSelect
+                                                                                  : QItemSelectionModel::NoUpdate);
+    else if (currentUnder)
+        SetSelectedItem(nullptr);
+}
+
+// Rows found from the parent's index down, never by the model's search for a
+// node among its siblings, which would walk them for each node.
+std::vector<QTreeWidgetItem*> KeyedTree::openBelow(QTreeWidgetItem* parent,
+                                                   const std::vector<QTreeWidgetItem*>& kept) const {
+    std::vector<QTreeWidgetItem*> open;
+    const QAbstractItemModel* m = model();
+    std::vector<QModelIndex> stack;
+    const QModelIndex top = parent == invisibleRootItem() ? QModelIndex() : indexFromItem(parent);
+    for (int row = 0; row < parent->childCount(); ++row)
+        if (QTreeWidgetItem* child = parent->child(row); child->childCount() > 0 && holds(kept, child))
+            stack.push_back(m->index(row, 0, top));
+    while (!stack.empty()) {
+        const QModelIndex at = stack.back();
+        stack.pop_back();
+        QTreeWidgetItem* node = itemFromIndex(at);
+        if (isExpanded(at)) open.push_back(node);
+        for (int row = 0; row < node->childCount(); ++row)
+            if (node->child(row)->childCount() > 0) stack.push_back(m->index(row, 0, at));
+    }
+    return sorted(std::move(open));
+}
+
+void KeyedTree::reopenBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidgetItem*>& open) {
+    if (open.empty()) return;
+    const QAbstractItemModel* m = model();
+    std::vector<QModelIndex> stack;
+    const QModelIndex top = parent == invisibleRootItem() ? QModelIndex() : indexFromItem(parent);
+    for (int row = 0; row < parent->childCount(); ++row)
+        if (parent->child(row)->childCount() > 0) stack.push_back(m->index(row, 0, top));
+    while (!stack.empty()) {
+        const QModelIndex at = stack.back();
+        stack.pop_back();
+        QTreeWidgetItem* node = itemFromIndex(at);
+        if (holds(open, node)) setExpanded(at, true);
+        for (int row = 0; row < node->childCount(); ++row)
+            if (node->child(row)->childCount() > 0) stack.push_back(m->index(row, 0, at));
+    }
 }
 
 void KeyedTree::Clear() {
@@ -137,7 +309,16 @@ void KeyedTree::Clear() {
 }
 
 std::string KeyedTree::Key(const QTreeWidgetItem* node) {
-    return node->data(0, kKeyRole).toString().toStdString();
+    const QString key = node->data(0, kKeyRole).toString();
+    // Keys are a kind word and digits: copied as they are, without the trip
+    // through UTF-8 that costs an allocation for each of many thousands.
+    std::string text(static_cast<std::size_t>(key.size()), '\0');
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= 0x80) return key.toStdString();
+        text[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    return text;
 }
 
 std::string KeyedTree::ParentKey(const QTreeWidgetItem* node) { return node->parent() ? Key(node->parent()) : ""; }

@@ -36,9 +36,33 @@ public:
                          const std::string& image = "", int index = -1);
     // The node of the key; a missing key raises "Element not found".
     QTreeWidgetItem* Item(const std::string& key) const;
+    // The node of the key, or null.
+    QTreeWidgetItem* Find(const std::string& key) const;
     bool Exists(const std::string& key) const;
     // Removes the node with everything below it.
     void Remove(const std::string& key);
+    // Fewer than one in this many of a parent's children changing change one at
+    // a time: rebuilding the parent's list would cost more.
+    static constexpr std::size_t kFewAmongMany = 32;
+    // Removes the nodes (of this tree) with everything below them: one at a time
+    // where few of a parent's many children go, else in one batch for the
+    // parent, as ReplaceChildren does.
+    void RemoveMany(const std::vector<QTreeWidgetItem*>& nodes);
+
+    // An entry of a parent's new list of children: a node already there (node),
+    // or a new one made from key, text and image.
+    struct Child {
+        QTreeWidgetItem* node = nullptr;
+        std::string key, text, image;
+    };
+    // The children of parentKey ("" = the top) become children, in that order,
+    // in one batch: the present ones listed stay with everything below them,
+    // opened, closed and selected as they were; the new ones go in; the present
+    // ones not listed are removed with everything below them. A listed node that
+    // is not a child of the parent, or a new key already used, raises an error
+    // before anything changes. One node at a time, Qt's tree looks for each one's
+    // row and shifts the rows after it: among thousands, each costs a walk.
+    void ReplaceChildren(const std::string& parentKey, const std::vector<Child>& children);
     void Clear();
     int Count() const { return static_cast<int>(byKey_.size()); }
 
@@ -111,6 +135,16 @@ protected:
 
 private:
     void forget(QTreeWidgetItem* node);
+    QTreeWidgetItem* makeNode(const std::string& key, const std::string& text, const std::string& image);
+    // ReplaceChildren on a checked list: kept holds its present nodes, sorted;
+    // held the index entries of its new keys, in order.
+    void replaceChildren(QTreeWidgetItem* parent, const std::vector<Child>& children,
+                         const std::vector<QTreeWidgetItem*>& kept,
+                         const std::vector<std::unordered_map<std::string, QTreeWidgetItem*>::iterator>& held);
+    // The nodes below the kept children of parent that have children and are
+    // open (sorted); and opening them again after the children went back.
+    std::vector<QTreeWidgetItem*> openBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidgetItem*>& kept) const;
+    void reopenBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidgetItem*>& open);
     void setEditable(QTreeWidgetItem* node) const;
 
     std::unordered_map<std::string, QTreeWidgetItem*> byKey_;
@@ -118,4 +152,5 @@ private:
     std::map<std::string, QIcon> pictures_;
     LabelEditHandler labelEdit_;
     bool clickMayRename_ = false;
+    bool reopening_ = false;  // nodes opened again by a batch are no user's opening
 };

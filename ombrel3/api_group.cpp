@@ -96,6 +96,18 @@ OMBREL_API int32_t OMBREL_group_duplicate_tree(int32_t group) {
     return guarded(__func__, 0, [&] { return duplicateTree(need<Group>(group)); });
 }
 
+OMBREL_API int32_t OMBREL_ext_group_duplicate_trees(const int32_t* groups, int32_t count, int32_t* copies) {
+    const bool listed = count >= 0 && (count == 0 || (groups && copies));
+    int32_t made = 0;
+    const int32_t result = guarded(__func__, -1, [&] {
+        if (!listed) throw ApiError("no list given");
+        duplicateTrees(groups, count, [&](int32_t copy) { copies[made++] = copy; });
+        return made;
+    });
+    // Stopped part-way, the copies made are the caller's; the last error says why.
+    return listed ? made : result;
+}
+
 OMBREL_API int32_t OMBREL_group_create_reduced_copy(int32_t group, double level) {
     return guarded(__func__, 0, [&] { return reducedCopy(need<Group>(group), level); });
 }

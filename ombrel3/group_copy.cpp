@@ -20,18 +20,30 @@ namespace {
 
 using PolygonCopier = std::function<void(const Polygon& src, int32_t group)>;
 
-// The world's group names are read once: the n-th copy of a group tries n names.
-std::string uniqueCopyName(const std::string& base) {
-    std::unordered_set<std::string> taken;
-    needWorld().groups.forEach([&](int32_t h) {
-        if (const Group* g = lookup<Group>(h)) taken.insert(g->name);
-    });
-    for (int k = 1;; ++k) {
-        std::string suffix = k == 1 ? "_copy" : "_copy" + std::to_string(k);
-        std::string name = fitName(base, suffix);
-        if (!taken.count(name)) return name;
+// Names for copies: "<name>_copy", "_copy2", "_copy3"... the first no group has.
+// The world's names are read once for any number of copies; a name given is
+// taken from then on, and the next copy of the same name starts its search
+// where the last one ended.
+class CopyNames {
+public:
+    CopyNames() {
+        needWorld().groups.forEach([&](int32_t h) {
+            if (const Group* g = lookup<Group>(h)) taken_.insert(g->name);
+        });
     }
-}
+
+    std::string next(const std::string& base) {
+        for (int& k = tried_[base];;) {
+            ++k;
+            std::string name = fitName(base, k == 1 ? "_copy" : "_copy" + std::to_string(k));
+            if (taken_.insert(name).second) return name;
+        }
+    }
+
+private:
+    std::unordered_set<std::string> taken_;
+    std::unordered_map<std::string, int> tried_;
+};
 
 // A fresh light map sharing the pixels of the one the source polygon owns.
 int32_t copyLightMap(int32_t bitmap, int32_t owner) {
@@ -107,11 +119,10 @@ void exactCopy(const Polygon& src, int32_t group) {
     for (const Point* q : livePoints(src)) addPointCopy(dst, *q, q->pos);
 }
 
-int32_t copyTree(const Group& top, const PolygonCopier& copier) {
+int32_t copyTree(const Group& top, const std::string& topName, const PolygonCopier& copier) {
     World& w = needWorld();
     std::unordered_map<int32_t, int32_t> copies;
     int32_t topCopy = 0;
-    std::string topName = uniqueCopyName(top.name);
     for (int32_t gh : subtreeGroups(top.handle, true)) {  // fathers come before their children
         const Group* src = lookup<Group>(gh);
         if (!src) continue;
@@ -148,7 +159,17 @@ Cell cellOf(Vec3 p, Vec3 corner, double size) {
 
 }  // namespace
 
-int32_t duplicateTree(const Group& group) { return copyTree(group, exactCopy); }
+int32_t duplicateTree(const Group& group) {
+    return copyTree(group, CopyNames().next(group.name), exactCopy);
+}
+
+void duplicateTrees(const int32_t* groups, int32_t count, const std::function<void(int32_t copy)>& made) {
+    CopyNames names;
+    for (int32_t i = 0; i < count; ++i) {
+        const Group& group = need<Group>(groups[i]);
+        made(copyTree(group, names.next(group.name), exactCopy));
+    }
+}
 
 int32_t reducedCopy(const Group& group, double level) {
     Vec3 dims = groupDimensions(group);
@@ -172,7 +193,7 @@ int32_t reducedCopy(const Group& group, double level) {
         return m.sum / static_cast<double>(m.n);
     };
 
-    return copyTree(group, [&](const Polygon& src, int32_t g) {
+    return copyTree(group, CopyNames().next(group.name), [&](const Polygon& src, int32_t g) {
         std::vector<std::pair<const Point*, Vec3>> kept;
         for (const Point* q : livePoints(src)) {
             Vec3 at = merged(q->pos);
@@ -188,7 +209,7 @@ int32_t reducedCopy(const Group& group, double level) {
 }
 
 int32_t triangulatedCopy(const Group& group) {
-    return copyTree(group, [](const Polygon& src, int32_t g) {
+    return copyTree(group, CopyNames().next(group.name), [](const Polygon& src, int32_t g) {
         std::vector<const Point*> pts = livePoints(src);
         if (pts.size() <= 3) return exactCopy(src, g);
         std::vector<Vec3> pos;

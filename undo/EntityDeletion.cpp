@@ -94,7 +94,9 @@ void DeleteLightPermanently(int32_t light) {
 
 void FakeDeleteMultiple() {
     const MultipleSelection& selection = undo::CurrMultiSel();
-    for (int32_t i = 1; i <= selection.NumOfGrps(); ++i) FakeDeleteGroup(selection.GetGrp(i));
+    std::vector<int32_t> groups;
+    for (int32_t i = 1; i <= selection.NumOfGrps(); ++i) groups.push_back(selection.GetGrp(i));
+    FakeDeleteGroups(groups);
     for (int32_t i = 1; i <= selection.NumOfCams(); ++i) FakeDeleteCamera(selection.GetCam(i));
     selectNothing();
 }
@@ -113,11 +115,12 @@ void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int3
     PutAtPlaces(handles, groups, places);
     for (int32_t i = 1; i <= groups; ++i) OMBREL_group_disable(handles[static_cast<std::size_t>(i)], 0);
     // Last deleted, first back: each node finds the siblings it stood among.
+    std::vector<std::pair<int32_t, int32_t>> nodes;
     for (int32_t i = groups; i >= 1; --i) {
         const int32_t father = fathers[static_cast<std::size_t>(i)];
-        if (!holdsGroupOrAncestor(selection, father))
-            core::callHook(core::windowHooks().addGroupNode, selection.GetGrp(i), father);
+        if (!holdsGroupOrAncestor(selection, father)) nodes.emplace_back(selection.GetGrp(i), father);
     }
+    AddGroupNodes(nodes);
     for (int32_t i = 1; i <= selection.NumOfCams(); ++i) UnDeleteCamera(selection.GetCam(i));
     selectNothing();
 }

@@ -134,6 +134,62 @@ TEST_F(DuplicateTest, SeveralCopiesLieOffsetsApartInOrderAndAreSelectedTogether)
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(sel.GetGrp(i + 1), copies[static_cast<std::size_t>(i)]);
 }
 
+// Twelve copies of five groups, among names taken already: copy k of each lies
+// k offsets from its source, all are made while the wait state is on, and one
+// Undo takes every one back.
+TEST_F(DuplicateTest, ManyCopiesOfAMultipleSelectionAreMadeWaitingAndUndoneAtOnce) {
+    constexpr int kCopies = 12;
+    const char* names[] = {"A", "B", "C", "D", "E"};
+    std::vector<int32_t> sources;
+    for (int i = 0; i < 5; ++i) sources.push_back(makeGroup(names[i], {0, 10.0 * i, 0}));
+    makeGroup("B_copy2", {0, 0, 50});  // taken: the second copy of B is B_copy3
+    Globals::CurrMultiSel->Reset();
+    for (int32_t g : sources) Globals::CurrMultiSel->AddGrpHandles(g);
+    Globals::CurrSelEntityType = SelMultiple;
+    std::vector<bool> waits;
+    bool waiting = false;
+    core::windowHooks().setMousePtrToHourGlass = [&](bool restore) {
+        waits.push_back(restore);
+        waiting = !restore;
+    };
+    core::windowHooks().addGroupNode = [&](int32_t g, int32_t father) {
+        EXPECT_TRUE(waiting);
+        nodes.emplace_back(g, father);
+    };
+    ASSERT_EQ(Globals::UndoRedoStack->Retrive(), nullptr);
+
+    duplicate(kCopies, {2.5, 0, -1});
+    EXPECT_EQ(waits, (std::vector<bool>{false, true}));
+    ASSERT_NE(Globals::UndoRedoStack->Retrive(), nullptr);
+    EXPECT_EQ(Globals::UndoRedoStack->Retrive()->ActionType, ActCreate);
+    const MultipleSelection& sel = *Globals::CurrMultiSel;
+    ASSERT_EQ(sel.NumOfGrps(), 5 * kCopies);
+    ASSERT_EQ(nodes.size(), static_cast<std::size_t>(5 * kCopies));
+    std::vector<int32_t> copies;
+    for (int k = 1; k <= kCopies; ++k) {
+        for (int i = 0; i < 5; ++i) {
+            const int32_t copy = sel.GetGrp((k - 1) * 5 + i + 1);
+            SCOPED_TRACE(std::string(names[i]) + " copy " + std::to_string(k));
+            const int n = k == 1 ? 0 : std::string(names[i]) == "B" ? k + 1 : k;
+            EXPECT_EQ(nameOf(copy), std::string(names[i]) + "_copy" + (n == 0 ? "" : std::to_string(n)));
+            EXPECT_EQ(OMBREL_group_get_father_group(copy), Globals::RootGrp);
+            const Point3d from = location(sources[static_cast<std::size_t>(i)]), to = location(copy);
+            EXPECT_DOUBLE_EQ(to[0], from[0] + 2.5 * k);
+            EXPECT_DOUBLE_EQ(to[1], from[1]);
+            EXPECT_DOUBLE_EQ(to[2], from[2] - k);
+            EXPECT_EQ(nodes[copies.size()], std::pair(copy, Globals::RootGrp));
+            copies.push_back(copy);
+        }
+    }
+
+    undo::UndoCommand();
+    EXPECT_EQ(Globals::UndoRedoStack->Retrive(), nullptr);  // one record took them all
+    for (int32_t copy : copies) EXPECT_EQ(OMBREL_group_get_father_group(copy), 0);
+    EXPECT_EQ(removedNodes, copies);
+    ASSERT_EQ(sel.NumOfGrps(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(sel.GetGrp(i + 1), sources[static_cast<std::size_t>(i)]);
+}
+
 TEST_F(DuplicateTest, ACopyOfANestedGroupIsATopLevelGroupWithItsWholeSubtree) {
     const int32_t outer = makeGroup("outer", {0, 0, 0});
     const int32_t inner = makeGroup("inner", {5, 0, 0}, outer);

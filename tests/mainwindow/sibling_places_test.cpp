@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <sstream>
 
@@ -71,6 +73,32 @@ protected:
              g = OMBREL_group_get_next_included_group(root, g))
             keys.push_back(groupKey(g));
         return keys;
+    }
+
+    // "before", "father" and "after" under the root, the father with that many
+    // squares of its own besides its first; the father.
+    static int32_t fatherWithSquares(int count, std::vector<int32_t>& squares) {
+        group("before");
+        const int32_t father = group("father");
+        group("after");
+        for (int i = 0; i < count; ++i) {
+            const double x = 20.0 + 6 * i;
+            squares.push_back(MakePolygon(father, {{x, 0}, {x, 4}, {x + 4, 4}, {x + 4, 0}}));
+        }
+        return father;
+    }
+
+    // Every node's image, and the keys of the open nodes.
+    std::map<std::string, std::string> images() {
+        std::map<std::string, std::string> out;
+        for (const std::string& key : treeNodes()) out[key] = KeyedTree::Image(form().trwGroupView->Item(key));
+        return out;
+    }
+    std::vector<std::string> openNodes() {
+        std::vector<std::string> out;
+        for (const std::string& key : treeNodes())
+            if (form().trwGroupView->Item(key)->isExpanded()) out.push_back(key);
+        return out;
     }
 
     // B1's squares of those positions selected in "Polygon" mode.
@@ -240,14 +268,8 @@ TEST_F(SiblingPlacesTest, ManySiblingsComeBackAmongNodesOfTheOtherKindWhereTheyS
                          (groupsDeleted ? ", groups deleted" : ", polygons deleted"));
             if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
             OpenEmptyWorld();
-            group("before");
-            const int32_t father = group("father");
-            group("after");
             std::vector<int32_t> polygons, children;
-            for (int i = 0; i < kPolygons; ++i) {
-                const double x = 20.0 + 6 * i;
-                polygons.push_back(MakePolygon(father, {{x, 0}, {x, 4}, {x + 4, 4}, {x + 4, 0}}));
-            }
+            const int32_t father = fatherWithSquares(kPolygons, polygons);
             auto makeChildren = [&] {
                 for (int i = 0; i < kChildren; ++i) children.push_back(group("child" + std::to_string(i), father));
             };
@@ -288,6 +310,91 @@ TEST_F(SiblingPlacesTest, ManySiblingsComeBackAmongNodesOfTheOtherKindWhereTheyS
             const std::vector<std::string> treeAfter = treeNodes();
             ASSERT_EQ(treeAfter.size(), treeBefore.size() - scattered.size() - 1);
 
+            expectUndoAndRedoGiveBack(before, treeBefore, after, treeAfter);
+        }
+    }
+}
+
+// Thousands of sibling groups, some hidden, some holding a group of their own,
+// among their father's polygon nodes (before or after them), the father and a
+// child open: deleting many of the shown ones (one batch for the father) or a few (one
+// at a time) and Undo give the tree, its images, its open nodes, the selection
+// and the save back as they were.
+TEST_F(SiblingPlacesTest, ThousandsOfSiblingsComeBackWithTheirImagesOpenNodesAndSelection) {
+    constexpr int kChildren = 2000, kPolygons = 6;
+    struct Case {
+        const char* deleted;
+        std::function<bool(int)> takes;
+    };
+    const Case cases[] = {
+        // Of the hidden ones none: an undeleted group is shown again.
+        {"every third", [](int i) { return i % 3 == 0 && i % 7 != 3; }},
+        {"a scattered few", [](int i) { return i == 4 || i == 999 || i == kChildren - 1; }},
+    };
+    Form1& f = StartEditor();
+    for (const bool polygonsFirst : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(polygonsFirst ? "polygon nodes first, " : "polygon nodes last, ") + c.deleted);
+            if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
+            OpenEmptyWorld();
+            std::vector<int32_t> polygons, children;
+            const int32_t father = fatherWithSquares(kPolygons, polygons);
+            for (int i = 0; i < kChildren; ++i) {
+                const int32_t child = MakeGroup("child" + std::to_string(i), father);
+                MakePolygon(child, {{0, 0}, {0, 1}, {1, 1}});
+                if (i % 7 == 3) OMBREL_group_disable(child, 1);
+                if (i % 50 == 11) MakePolygon(MakeGroup("inner" + std::to_string(i), child), {{0, 0}, {0, 2}, {2, 2}});
+                children.push_back(child);
+            }
+            rebuildTrees();
+            if (polygonsFirst) {
+                // Polygon nodes go after the group nodes; put them first.
+                QTreeWidgetItem* fatherNode = f.trwGroupView->Item(groupKey(father));
+                const QList<QTreeWidgetItem*> groupNodes = fatherNode->takeChildren();
+                for (int32_t q : polygons) f.AddPolNode(q, father);
+                fatherNode->addChildren(groupNodes);
+            } else {
+                for (int32_t q : polygons) f.AddPolNode(q, father);
+            }
+            const QTreeWidgetItem* fatherNode = f.trwGroupView->Item(groupKey(father));
+            ASSERT_EQ(KeyedTree::HandleOf(KeyedTree::Key(fatherNode->child(0)), "Pol") != 0, polygonsFirst);
+            f.trwGroupView->Item(groupKey(father))->setExpanded(true);
+            f.trwGroupView->Item(groupKey(children[161]))->setExpanded(true);  // stays
+
+            const std::string before = save();
+            const std::vector<std::string> treeBefore = treeNodes();
+            const auto imagesBefore = images();
+            const auto openBefore = openNodes();
+            ASSERT_EQ(openBefore.size(), 2u);
+            ASSERT_EQ(std::ranges::count_if(imagesBefore, [](const auto& e) { return e.second == "Group Invisible"; }),
+                      (kChildren - 4) / 7 + 1);
+            std::vector<int32_t> chosen;
+            for (int i = 0; i < kChildren; ++i)
+                if (c.takes(i)) chosen.push_back(children[static_cast<std::size_t>(i)]);
+            Globals::CurrMultiSel->Reset();
+            for (int32_t g : chosen) Globals::CurrMultiSel->AddGrpHandles(g);
+            Globals::CurrSelEntityType = SelMultiple;
+            f.DeleteSelEntity();
+            const std::string after = save();
+            const std::vector<std::string> treeAfter = treeNodes();
+            EXPECT_EQ(treeGroups(), engineGroups());
+            std::size_t inner = 0;  // the inner groups of the chosen ones go with them
+            for (int i = 11; i < kChildren; i += 50) inner += c.takes(i) ? 1 : 0;
+            EXPECT_EQ(treeAfter.size(), treeBefore.size() - chosen.size() - inner);
+            EXPECT_EQ(openNodes(), openBefore);
+            for (const auto& [key, image] : images()) EXPECT_EQ(image, imagesBefore.at(key)) << key;
+
+            f.mnuUndo_Click();
+            EXPECT_TRUE(save() == before) << "the save after Undo differs";
+            EXPECT_TRUE(treeNodes() == treeBefore);
+            EXPECT_TRUE(images() == imagesBefore);
+            EXPECT_EQ(openNodes(), openBefore);
+            EXPECT_EQ(Globals::CurrSelEntityType, SelMultiple);
+            ASSERT_EQ(Globals::CurrMultiSel->NumOfGrps(), static_cast<int32_t>(chosen.size()));
+            for (std::size_t i = 0; i < chosen.size(); ++i)
+                EXPECT_EQ(Globals::CurrMultiSel->GetGrp(static_cast<int32_t>(i) + 1), chosen[i]);
+            f.mnuRedo_Click();
+            f.mnuUndo_Click();  // the first Undo, Redo and Undo again
             expectUndoAndRedoGiveBack(before, treeBefore, after, treeAfter);
         }
     }

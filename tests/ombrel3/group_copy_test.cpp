@@ -91,6 +91,52 @@ TEST_F(GroupCopy, CopyNamesCountUpUntilUnique) {
     EXPECT_EQ(entityName(OMBREL_group_duplicate_tree(leg)), std::string(248, 'n') + "_copy");
 }
 
+// Many copies in one call are named as one call after another would name them:
+// over names taken before (by a group, or by a group below a copied one), by
+// earlier copies of the same call, and across calls; a stale handle stops the
+// call there and the copies made before it stay.
+TEST_F(GroupCopy, ManyCopiesInOneCallAreNamedAsOneCopyAfterAnother) {
+    const int32_t stool = OMBREL_group_create("stool");
+    OMBREL_group_set_father_group(stool, root);
+    const int32_t taken = OMBREL_group_create("stool_copy2");
+    OMBREL_group_set_father_group(taken, root);
+    OMBREL_group_set_name(leg, "chair_copy");  // below the chair: copied with it
+    const std::vector<int32_t> sources = {top, stool, top, leg, stool, top};
+    std::vector<int32_t> copies(sources.size(), -1);
+    ASSERT_EQ(OMBREL_ext_group_duplicate_trees(sources.data(), 6, copies.data()), 6);
+    std::vector<std::string> names;
+    for (int32_t c : copies) names.push_back(entityName(c));
+    EXPECT_EQ(names, (std::vector<std::string>{"chair_copy2", "stool_copy", "chair_copy3", "chair_copy_copy",
+                                               "stool_copy3", "chair_copy4"}));
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(OMBREL_group_get_father_group(copies[i]), OMBREL_group_get_father_group(sources[i])) << i;
+    const std::vector<int32_t> below = includedGroups(copies[0]);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(entityName(below[0]), "chair_copy");  // a sub-group keeps its name
+    EXPECT_EQ(entityName(OMBREL_group_duplicate_tree(top)), "chair_copy5");
+    // Two long names that differ only where they are cut for "_copy".
+    const int32_t longA = OMBREL_group_create((std::string(249, 'n') + "aaaaa").c_str());
+    const int32_t longB = OMBREL_group_create((std::string(249, 'n') + "bbbbb").c_str());
+    const std::vector<int32_t> longOnes = {longA, longB};
+    std::vector<int32_t> longCopies(2, 0);
+    ASSERT_EQ(OMBREL_ext_group_duplicate_trees(longOnes.data(), 2, longCopies.data()), 2);
+    EXPECT_EQ(entityName(longCopies[0]), std::string(249, 'n') + "_copy");
+    EXPECT_EQ(entityName(longCopies[1]), std::string(248, 'n') + "_copy2");
+
+    const int32_t gone = OMBREL_group_create("gone");
+    OMBREL_group_delete_members(gone);
+    const std::vector<int32_t> broken = {stool, gone, top};
+    std::vector<int32_t> made(3, 0);
+    OMBREL_ext_clear_last_error();
+    EXPECT_EQ(OMBREL_ext_group_duplicate_trees(broken.data(), 3, made.data()), 1);
+    EXPECT_EQ(entityName(made[0]), "stool_copy4");
+    EXPECT_EQ(made[1], 0);
+    EXPECT_NE(std::string(OMBREL_ext_get_last_error()), "");
+    EXPECT_EQ(OMBREL_ext_group_duplicate_trees(broken.data(), 0, nullptr), 0);
+    EXPECT_EQ(OMBREL_ext_group_duplicate_trees(nullptr, 2, made.data()), -1);
+    EXPECT_EQ(OMBREL_ext_group_duplicate_trees(broken.data(), -1, made.data()), -1);
+}
+
 TEST_F(GroupCopy, TrianglesKeepWindingAndData) {
     int32_t g = OMBREL_group_create("shapes");
     // An L-shaped (concave) hexagon seen from +z, and a convex pentagon.
