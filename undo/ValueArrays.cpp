@@ -17,10 +17,11 @@ struct Spare {
     std::size_t capacity;
 };
 
-// Only the interface thread reads and writes the history.
+// Only the interface thread reads and writes the history. Never destroyed: a
+// record that outlives it at exit still hands its array back here.
 std::vector<Spare>& spares() {
-    static std::vector<Spare> s;
-    return s;
+    static auto* s = new std::vector<Spare>;
+    return *s;
 }
 
 }  // namespace
