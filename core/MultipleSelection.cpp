@@ -63,7 +63,7 @@ void MultipleSelection::AddGrpHandles(int32_t handle) {
     grps_.add(handle);
     auto box = std::make_shared<BoundingBox>();
     boxes_.push_back(box);
-    cornersKept_ = false;
+    listChanged();
     box->Initialize(handle);
 }
 
@@ -76,7 +76,7 @@ void MultipleSelection::RemoveGrp(int32_t handle) {
     flushBoxes();
     const std::ptrdiff_t removed = grps_.remove(handle);
     if (removed >= 0) boxes_.erase(boxes_.begin() + removed);
-    cornersKept_ = false;
+    listChanged();
 }
 
 void MultipleSelection::RemoveLight(int32_t handle) { lights_.remove(handle); }
@@ -96,7 +96,7 @@ void MultipleSelection::RemoveEvery(const MultipleSelection& other) {
             boxes_[kept++] = std::move(boxes_[i]);
         }
         boxes_.resize(kept);
-        cornersKept_ = false;
+        listChanged();
     }
     cams_.removeEvery(other.cams_);
     lights_.removeEvery(other.lights_);
@@ -125,7 +125,12 @@ void MultipleSelection::Reset() {
     lights_.clear();
     tracks_.clear();
     boxes_.clear();
-    cornersKept_ = boxesPending_ = false;
+    boxesPending_ = false;
+    listChanged();
+}
+
+void MultipleSelection::listChanged() {
+    cornersKept_ = framesRead_ = boxesKept_ = false;
 }
 
 const std::vector<Point3d>& MultipleSelection::boxCorners() const {
@@ -169,16 +174,17 @@ bool MultipleSelection::DrawGrpBndBoxesOn(const int32_t* windows, const int32_t*
                                         edgeEnds_.data(), colour) == count;
 }
 
-void MultipleSelection::InitializeBndBoxes() {
+const double* MultipleSelection::InitializeBndBoxes() {
+    if (boxesKept_) return framesRead_ ? frames_.data() : nullptr;
     const std::vector<int32_t>& groups = grps_.list;
-    boxesPending_ = false;
+    boxesPending_ = framesRead_ = false;
     // One engine call reads them all, spread over the cores, and their corners
     // go straight into the row the views draw: the boxes themselves, scattered
     // in memory, take their frames only when asked for. A refused list (a group
     // gone) is read box by box.
     if (!core::ReadGroupFrames(groups, frames_)) {
         for (std::size_t i = 0; i < groups.size(); ++i) boxes_[i]->Initialize(groups[i]);
-        return;
+        return nullptr;
     }
     drawnCorners_.resize(8 * groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -186,7 +192,8 @@ void MultipleSelection::InitializeBndBoxes() {
         std::copy(corners.begin(), corners.end(), drawnCorners_.begin() + static_cast<std::ptrdiff_t>(8 * i));
     }
     cornersRead_ = BoundingBox::Initializations();
-    cornersKept_ = boxesPending_ = true;
+    cornersKept_ = boxesPending_ = framesRead_ = true;
+    return frames_.data();
 }
 
 void MultipleSelection::flushBoxes() const {

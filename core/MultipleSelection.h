@@ -62,8 +62,25 @@ public:
     // drawn by the engine in a solid one-pixel pen of colour: false when the
     // engine refused, with nothing drawn.
     bool DrawGrpBndBoxesOn(const int32_t* windows, const int32_t* cameras, int count, int32_t colour) const;
-    // Re-reads every box from its group after groups moved or changed size.
-    void InitializeBndBoxes();
+    // Re-reads every box from its group after groups moved or changed size, and
+    // gives the groups as read, OMBREL_FRAME_SIZE numbers a group in the list's
+    // order, for use before anything changes again; nullptr when they were read
+    // box by box.
+    const double* InitializeBndBoxes();
+
+    // While one lives, InitializeBndBoxes keeps the boxes as last read, until
+    // the list changes: a drag step reads its groups once, for the common centre
+    // and for the redraw that follows, with nothing moving in between.
+    class BoxesKept {
+    public:
+        explicit BoxesKept(MultipleSelection& sel) : sel_(sel) { sel_.boxesKept_ = true; }
+        ~BoxesKept() { sel_.boxesKept_ = false; }
+        BoxesKept(const BoxesKept&) = delete;
+        BoxesKept& operator=(const BoxesKept&) = delete;
+
+    private:
+        MultipleSelection& sel_;
+    };
     // Draws every group as a wireframe in the view.
     void DrawGrpsWires(int Index) const;
 
@@ -95,6 +112,11 @@ private:
     mutable std::vector<int32_t> edgeEnds_;  // 24 a box, into the corners' row
     std::vector<double> frames_;             // the groups as last read, in one row
     mutable bool boxesPending_ = false;      // the boxes have yet to take frames_
+    bool framesRead_ = false;                // frames_ holds the list as last read
+    bool boxesKept_ = false;                 // see BoxesKept
+
+    // The list changed: frames_ no longer covers it, and the boxes are read again.
+    void listChanged();
 
     // Gives each box its frame when the last read left that for later.
     void flushBoxes() const;

@@ -59,15 +59,20 @@ void ComputeSelPolsAvgCenter() {
 
 void ComputeSelObjsAvgCenter() {
     if (!CurrMultiSel) core::raiseError("The current selection has not been created");
+    // The pivots of many groups come in one engine call; a refused list (a
+    // group gone) is read group by group. Kept from call to call: a drag asks
+    // again each step.
+    static std::vector<double> frames;
+    ComputeSelObjsAvgCenterFrom(core::ReadGroupFrames(CurrMultiSel->GrpHandles(), frames) ? frames.data() : nullptr);
+}
+
+void ComputeSelObjsAvgCenterFrom(const double* frames) {
+    if (!CurrMultiSel) core::raiseError("The current selection has not been created");
     const MultipleSelection& sel = *CurrMultiSel;
     Mean mean;
     Point3d p = {0, 0, 0};
-    // The pivots of many groups come in one engine call; a refused list (a
-    // group gone) is read group by group.
     const std::vector<int32_t>& groups = sel.GrpHandles();
-    // Kept from call to call: a drag asks again each step.
-    static std::vector<double> frames;
-    if (core::ReadGroupFrames(groups, frames)) {
+    if (frames) {
         for (std::size_t i = 0; i < groups.size(); ++i) {
             const double* pivot = &frames[OMBREL_FRAME_SIZE * i + OMBREL_FRAME_PIVOT];
             mean.add({pivot[0], pivot[1], pivot[2]});

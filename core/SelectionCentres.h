@@ -12,6 +12,10 @@ void ComputeSelPolsAvgCenter();
 // SelObjsAvgCenter: mean of the groups' rotate reference points and the cameras'
 // and lights' locations of CurrMultiSel (its tracks do not count).
 void ComputeSelObjsAvgCenter();
+// The same with the groups' pivots taken from frames, CurrMultiSel's groups as
+// just read (OMBREL_FRAME_SIZE numbers a group, in its order); read from the
+// engine when frames is null.
+void ComputeSelObjsAvgCenterFrom(const double* frames);
 // SelTrkPtsAvgCenter: mean of the points SelTrkPts(1..NumSelTrkPts) of the selected track.
 void ComputeSelTrackPtsAvgCenter();
 // TrkCenter: the centre of the selected track.

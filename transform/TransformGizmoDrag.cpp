@@ -35,6 +35,7 @@
 #include "ombrel_groups.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -275,9 +276,14 @@ void TransformGizmo::DragStep(int16_t Button, float X, float Y) {
         const bool pointsOrPols = pressMode_ == Mode::Point || pressMode_ == Mode::Polygon;
         // The edited group's box follows its points too.
         if (CurrSelEntityType == SelGroup) undo::SelGrpBndBox().Initialize(CurrSelEntityHandle);
-        // The boxes of many groups are read again by the redraw below, which
-        // reads them before every draw: reading them here too doubled the cost.
-        if (!pointsOrPols && CurrSelEntityType == SelMultiple) ComputeSelObjsAvgCenter();
+        // Many groups are read once, after the move: the common centre takes
+        // their pivots and the redraw below their boxes, as read here.
+        std::optional<MultipleSelection::BoxesKept> kept;
+        if (!pointsOrPols && CurrSelEntityType == SelMultiple) {
+            MultipleSelection& sel = undo::CurrMultiSel();
+            ComputeSelObjsAvgCenterFrom(sel.InitializeBndBoxes());
+            kept.emplace(sel);
+        }
         if (pointsOrPols) ValidateGroupPolygons(CurrSelEntityHandle);
         RefreshViewOrViews();
     }

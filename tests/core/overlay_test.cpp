@@ -5,6 +5,7 @@
 
 #include "engine_world.h"
 #include "ombrel_edges.h"
+#include "ombrel_groups.h"
 #include "platform/gdi.h"
 
 #include <algorithm>
@@ -184,6 +185,44 @@ TEST_F(Overlays, SelectedGroupsBoxesFollowAMoveAndARemoval) {
     Globals::CurrMultiSel->DrawGrpBndBoxes(0);
     EXPECT_EQ(buffer_, afterRemoval);
     EXPECT_NE(buffer_, afterMove);
+}
+
+// The boxes a drag step keeps for its redraw stay as read while they are kept,
+// and are read again as soon as the list changes or the keeping ends: a group
+// moved meanwhile is never drawn where it was.
+TEST_F(Overlays, KeptBoxesAreReadAgainOnceTheListChangesOrTheKeepingEnds) {
+    const int32_t a = makeBox("crate", {0, -10, -10}, {20, 10, 10});
+    const int32_t b = makeBox("crate", {10, -25, -8}, {30, -15, 8});
+    const int32_t c = makeBox("crate", {-5, 20, 0}, {5, 30, 4});
+    MultipleSelection sel;
+    sel.AddGrpHandles(a);
+    sel.AddGrpHandles(b);
+    auto fresh = [](int32_t g) {
+        BoundingBox box;
+        box.Initialize(g);
+        return box.DrawnCorners();
+    };
+    const double step[3] = {5, 0, 0};
+
+    const double* frames = sel.InitializeBndBoxes();
+    ASSERT_NE(frames, nullptr);
+    double box[6];
+    ASSERT_EQ(OMBREL_group_get_bounding_box(b, box), 0);
+    EXPECT_TRUE(std::equal(box, box + 6, frames + OMBREL_FRAME_SIZE + OMBREL_FRAME_BOX));
+    const auto aAsRead = fresh(a);
+    {
+        const MultipleSelection::BoxesKept kept(sel);
+        ASSERT_EQ(OMBREL_group_move(a, step, 0), 0);
+        EXPECT_EQ(sel.InitializeBndBoxes(), frames);
+        EXPECT_EQ(sel.GetGrpBndBox(1).DrawnCorners(), aAsRead);
+        sel.AddGrpHandles(c);
+        ASSERT_NE(sel.InitializeBndBoxes(), nullptr);
+        EXPECT_NE(fresh(a), aAsRead);
+        for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(sel.GetGrpBndBox(n).DrawnCorners(), fresh(sel.GetGrp(n))) << n;
+    }
+    ASSERT_EQ(OMBREL_group_move(b, step, 0), 0);
+    sel.InitializeBndBoxes();
+    EXPECT_EQ(sel.GetGrpBndBox(2).DrawnCorners(), fresh(b));
 }
 
 // Edges handed over in bulk, with a limit of 5 to a draw, mixed with edges

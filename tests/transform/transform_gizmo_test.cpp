@@ -3,7 +3,9 @@
 #include "undo/DragInProgress.h"
 #include "undo/UndoRedoCommands.h"
 
+#include "core/BoundingBox.h"
 #include "core/Maths.h"
+#include "core/MultipleSelection.h"
 #include "core/SelectionCentres.h"
 #include "core/WeldedPointsProcedures.h"
 
@@ -333,6 +335,36 @@ TEST_F(GizmoMultiple, MovingAndUndoingGivesBackTheExactCoordinates) {
     EXPECT_EQ(state(), start);
     undo::RedoCommand();
     EXPECT_EQ(state(), moved);
+}
+
+// Each step reads the moved groups once for the common centre and the boxes:
+// both are what a fresh read gives, step after step, and a group moved after
+// the step is read again.
+TEST_F(GizmoMultiple, EachMoveStepsCentreAndBoxesAreTheGroupsAsMoved) {
+    Globals::CurrToolMode = ToolMove;
+    auto expectBoxesFresh = [&] {
+        for (int32_t n = 1; n <= Globals::CurrMultiSel->NumOfGrps(); ++n) {
+            BoundingBox box;
+            box.Initialize(Globals::CurrMultiSel->GetGrp(n));
+            EXPECT_EQ(Globals::CurrMultiSel->GetGrpBndBox(n).DrawnCorners(), box.DrawnCorners()) << n;
+        }
+    };
+    pressOn(0);
+    const Point3d start = Globals::SelObjsAvgCenter;
+    for (double pixels : {10.0, 20.0, 35.0}) {
+        SCOPED_TRACE(pixels);
+        dragAlong(0, pixels);
+        const Point3d centre = Globals::SelObjsAvgCenter;
+        Globals::ComputeSelObjsAvgCenter();
+        EXPECT_EQ(centre, Globals::SelObjsAvgCenter);
+        expectBoxesFresh();
+    }
+    EXPECT_NE(Globals::SelObjsAvgCenter, start);
+    const double aside[3] = {0, 7, 0};
+    ASSERT_EQ(OMBREL_group_move(g1, aside, 0), 0);
+    Globals::CurrMultiSel->InitializeBndBoxes();
+    expectBoxesFresh();
+    release();
 }
 
 // ---- points, polygons and track points
