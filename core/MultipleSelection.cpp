@@ -67,6 +67,17 @@ void MultipleSelection::AddGrpHandles(int32_t handle) {
     box->Initialize(handle);
 }
 
+void MultipleSelection::AddGrpList(const std::vector<int32_t>& handles) {
+    flushBoxes();
+    const std::size_t first = grps_.list.size();
+    for (int32_t h : handles)
+        if (grps_.add(h)) boxes_.push_back(std::make_shared<BoundingBox>());
+    if (grps_.list.size() == first) return;
+    cornersKept_ = false;
+    if (first == 0) return InitializeBndBoxes();
+    for (std::size_t i = first; i < grps_.list.size(); ++i) boxes_[i]->Initialize(grps_.list[i]);
+}
+
 void MultipleSelection::AddLightHandles(int32_t handle) { lights_.add(handle); }
 void MultipleSelection::AddCamHandles(int32_t handle) { cams_.add(handle); }
 void MultipleSelection::AddTrackHandles(int32_t handle) { tracks_.add(handle); }

@@ -22,6 +22,9 @@ public:
     // Nothing happens for a handle already present. A new group gets a box
     // initialised from it.
     void AddGrpHandles(int32_t handle);
+    // The same for each group of the list in turn; into an empty list of groups
+    // every box is read in one engine call.
+    void AddGrpList(const std::vector<int32_t>& handles);
     void AddLightHandles(int32_t handle);
     void AddCamHandles(int32_t handle);
     void AddTrackHandles(int32_t handle);

@@ -62,7 +62,7 @@ void SaveMultiSelAsPrev() {
     const MultipleSelection& curr = need(CurrMultiSel, "The current selection");
     if (&prev == &curr) return;
     prev.Reset();
-    for (int32_t i = 1; i <= curr.NumOfGrps(); ++i) prev.AddGrpHandles(curr.GetGrp(i));
+    prev.AddGrpList(curr.GrpHandles());
     for (int32_t i = 1; i <= curr.NumOfLights(); ++i) prev.AddLightHandles(curr.GetLight(i));
     for (int32_t i = 1; i <= curr.NumOfCams(); ++i) prev.AddCamHandles(curr.GetCam(i));
     for (int32_t i = 1; i <= curr.NumOfTracks(); ++i) prev.AddTrackHandles(curr.GetTrack(i));
@@ -72,7 +72,7 @@ void CopyMultipleSelection(MultipleSelection& dst, const MultipleSelection& src)
     if (&dst == &src) return;
     dst.Reset();
     for (int32_t i = 1; i <= src.NumOfCams(); ++i) dst.AddCamHandles(src.GetCam(i));
-    for (int32_t i = 1; i <= src.NumOfGrps(); ++i) dst.AddGrpHandles(src.GetGrp(i));
+    dst.AddGrpList(src.GrpHandles());
     for (int32_t i = 1; i <= src.NumOfLights(); ++i) dst.AddLightHandles(src.GetLight(i));
     for (int32_t i = 1; i <= src.NumOfTracks(); ++i) dst.AddTrackHandles(src.GetTrack(i));
 }

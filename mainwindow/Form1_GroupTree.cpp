@@ -331,6 +331,7 @@ void Form1::RemoveGroupNodes(const std::vector<int32_t>& Grps) {
         int32_t group;
     };
     std::vector<Going> going;
+    going.reserve(Grps.size());
     for (int32_t g : Grps) {
         QTreeWidgetItem* node = trwGroupView->Find(groupKey(g));
         if (!node) continue;

@@ -97,7 +97,7 @@ bool KeyedTree::IsHiddenImage(const std::string& image) {
 }
 
 void KeyedTree::SetImagePicture(const std::string& image, const QIcon& picture) {
-    pictures_[image] = picture;
+    pictures_[image] = {QString::fromStdString(image), picture};
 }
 
 QTreeWidgetItem* KeyedTree::Add(const std::string& parentKey, const std::string& key, const std::string& text,
@@ -334,9 +334,15 @@ std::string KeyedTree::Image(const QTreeWidgetItem* node) {
 }
 
 void KeyedTree::SetImage(QTreeWidgetItem* node, const std::string& image) {
-    node->setData(0, kImageRole, QString::fromStdString(image));
+    // A registered image's name is shared by its nodes, not made again for each.
     const auto it = pictures_.find(image);
-    node->setIcon(0, it == pictures_.end() ? QIcon() : it->second);
+    if (it == pictures_.end()) {
+        node->setData(0, kImageRole, QString::fromStdString(image));
+        node->setIcon(0, QIcon());
+    } else {
+        node->setData(0, kImageRole, it->second.name);
+        node->setIcon(0, it->second.picture);
+    }
 }
 
 bool KeyedTree::Bold(const QTreeWidgetItem* node) { return node->font(0).bold(); }

@@ -149,7 +149,11 @@ private:
 
     std::unordered_map<std::string, QTreeWidgetItem*> byKey_;
     std::unordered_set<QTreeWidgetItem*> bold_;
-    std::map<std::string, QIcon> pictures_;
+    struct Picture {
+        QString name;
+        QIcon picture;
+    };
+    std::map<std::string, Picture> pictures_;
     LabelEditHandler labelEdit_;
     bool clickMayRename_ = false;
     bool reopening_ = false;  // nodes opened again by a batch are no user's opening

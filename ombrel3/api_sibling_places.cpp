@@ -7,8 +7,8 @@
 #include "ombrel_places.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -45,14 +45,19 @@ ByList byList(const int32_t* handles, int32_t count) {
     return lists;
 }
 
+// Each wanted entity's place in the list. Sorted (handle, place) pairs: among a
+// hundred thousand, two allocations where hash containers take one per entry.
 template <class List>
-std::unordered_map<int32_t, int32_t> placesIn(const List& list, const std::unordered_set<int32_t>& wanted) {
-    std::unordered_map<int32_t, int32_t> places;
+std::vector<std::pair<int32_t, int32_t>> placesIn(const List& list, std::vector<int32_t> wanted) {
+    std::ranges::sort(wanted);
+    std::vector<std::pair<int32_t, int32_t>> places;
+    places.reserve(wanted.size());
     int32_t at = 0;
     list.forEach([&](int32_t h) {
-        if (wanted.count(h)) places.emplace(h, at);
+        if (std::ranges::binary_search(wanted, h)) places.emplace_back(h, at);
         ++at;
     });
+    std::ranges::sort(places);
     return places;
 }
 
@@ -61,13 +66,21 @@ std::unordered_map<int32_t, int32_t> placesIn(const List& list, const std::unord
 std::vector<int32_t> orderWithPlaces(const std::vector<int32_t>& items,
                                      std::vector<std::pair<int32_t, std::size_t>>& moves) {
     std::ranges::stable_sort(moves, {}, &std::pair<int32_t, std::size_t>::second);
-    std::unordered_set<int32_t> moving;
-    std::erase_if(moves, [&](const auto& m) { return !moving.insert(m.first).second; });
+    std::vector<int32_t> moving;
+    moving.reserve(moves.size());
+    for (const auto& m : moves) moving.push_back(m.first);
+    std::ranges::sort(moving);
+    if (std::ranges::adjacent_find(moving) != moving.end()) {
+        // An entity given twice takes the first of its places.
+        std::unordered_set<int32_t> seen;
+        std::erase_if(moves, [&](const auto& m) { return !seen.insert(m.first).second; });
+        moving.erase(std::unique(moving.begin(), moving.end()), moving.end());
+    }
     std::vector<int32_t> out;
     out.reserve(items.size());
     auto m = moves.begin();
     for (int32_t h : items) {
-        if (moving.count(h)) continue;
+        if (std::ranges::binary_search(moving, h)) continue;
         for (; m != moves.end() && m->second <= out.size(); ++m) out.push_back(m->first);
         out.push_back(h);
     }
@@ -97,11 +110,15 @@ OMBREL_API int32_t OMBREL_ext_get_indices(const int32_t* handles, int32_t count,
         std::fill(indices, indices + count, -1);
         for (const auto& [list, entries] : byList(handles, count)) {
             const Group& owner = need<Group>(list.first);
-            std::unordered_set<int32_t> wanted;
-            for (int32_t i : entries) wanted.insert(handles[i]);
-            const auto places = list.second ? placesIn(owner.polygons, wanted) : placesIn(owner.children, wanted);
-            for (int32_t i : entries)
-                if (auto it = places.find(handles[i]); it != places.end()) indices[i] = it->second;
+            std::vector<int32_t> wanted;
+            wanted.reserve(entries.size());
+            for (int32_t i : entries) wanted.push_back(handles[i]);
+            const auto places = list.second ? placesIn(owner.polygons, std::move(wanted))
+                                            : placesIn(owner.children, std::move(wanted));
+            for (int32_t i : entries) {
+                const auto it = std::ranges::lower_bound(places, std::pair(handles[i], INT32_MIN));
+                if (it != places.end() && it->first == handles[i]) indices[i] = it->second;
+            }
         }
         return 0;
     });

@@ -119,6 +119,34 @@ TEST_F(Selection, MultiSelectionsAreSameOnlyInTheSameOrder) {
     EXPECT_EQ(copy.GetLight(1), 5);
 }
 
+// Copies, saved selections and lists added at once: each group keeps its box,
+// read from the group as a box of its own reads it.
+TEST_F(Selection, GroupsAddedAsAListCarryTheirOwnBoxes) {
+    const int32_t a = makeBox("a", {0, 0, 0}, {1, 2, 3}), b = makeBox("b", {5, -1, 0}, {9, 1, 1}),
+                  c = makeBox("c", {-4, 0, 2}, {-3, 6, 8});
+    const auto expectOwnBoxes = [](const MultipleSelection& s, const char* what) {
+        for (int32_t i = 1; i <= s.NumOfGrps(); ++i) {
+            BoundingBox own;
+            own.Initialize(s.GetGrp(i));
+            for (int k = 0; k < 8; ++k)
+                for (std::size_t x = 0; x < 3; ++x)
+                    EXPECT_DOUBLE_EQ(s.GetGrpBndBox(i).WorldCorner(k)[x], own.WorldCorner(k)[x]) << what << i;
+        }
+    };
+    Globals::CurrMultiSel->Reset();
+    for (int32_t g : {c, a, b}) Globals::CurrMultiSel->AddGrpHandles(g);
+    Globals::SaveMultiSelAsPrev();
+    expectOwnBoxes(*Globals::PrevMultiSel, "saved");
+    MultipleSelection copy;
+    Globals::CopyMultipleSelection(copy, *Globals::CurrMultiSel);
+    expectOwnBoxes(copy, "copied");
+    MultipleSelection some;
+    some.AddGrpHandles(b);
+    some.AddGrpList({a, b, c, a});
+    EXPECT_EQ(groupsOf(some), (std::vector<int32_t>{b, a, c}));
+    expectOwnBoxes(some, "added to");
+}
+
 TEST_F(Selection, SingleSelectionsAndMembership) {
     using namespace Globals;
     struct Case {
