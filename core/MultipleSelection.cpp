@@ -73,8 +73,11 @@ void MultipleSelection::AddGrpList(const std::vector<int32_t>& handles) {
     for (int32_t h : handles)
         if (grps_.add(h)) boxes_.push_back(std::make_shared<BoundingBox>());
     if (grps_.list.size() == first) return;
-    cornersKept_ = false;
-    if (first == 0) return InitializeBndBoxes();
+    listChanged();
+    if (first == 0) {
+        InitializeBndBoxes();
+        return;
+    }
     for (std::size_t i = first; i < grps_.list.size(); ++i) boxes_[i]->Initialize(grps_.list[i]);
 }
 
