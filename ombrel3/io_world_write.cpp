@@ -8,6 +8,7 @@
 #include "image_io.h"
 #include "lightmap.h"
 #include "name_case.h"
+#include "task_pool.h"
 #include "worker_pool.h"
 
 #include "ombrel_types.h"
@@ -444,26 +445,17 @@ private:
         const std::vector<int32_t>& order = polygons_.order();
         constexpr std::size_t kPerChunk = 4096;
         const std::size_t chunks = (order.size() + kPerChunk - 1) / kPerChunk;
-        std::atomic<std::size_t> next{0}, first{order.size()};
-        auto work = [&] {
-            for (std::size_t c; (c = next++) < chunks;) {
-                const std::size_t from = c * kPerChunk, to = std::min(order.size(), from + kPerChunk);
-                for (std::size_t i = from; i < to && i < first; ++i) {
-                    const Polygon* p = lookup<Polygon>(order[i]);
-                    if (!p || finite(*p)) continue;
-                    for (std::size_t seen = first; i < seen && !first.compare_exchange_weak(seen, i);) {
-                    }
-                    break;
+        std::atomic<std::size_t> first{order.size()};
+        runTasks(chunks, [&](std::size_t c) {
+            const std::size_t from = c * kPerChunk, to = std::min(order.size(), from + kPerChunk);
+            for (std::size_t i = from; i < to && i < first; ++i) {
+                const Polygon* p = lookup<Polygon>(order[i]);
+                if (!p || finite(*p)) continue;
+                for (std::size_t seen = first; i < seen && !first.compare_exchange_weak(seen, i);) {
                 }
+                break;
             }
-        };
-        // This thread works too: one helper fewer than the chunks or the cores.
-        const std::size_t helpers = std::min<std::size_t>(chunks, std::max(1u, std::thread::hardware_concurrency()));
-        WorkerPool pool("finite check", [&] { next = chunks; });
-        for (std::size_t t = 1; t < helpers; ++t)
-            if (!pool.start(work)) break;
-        pool.here(work);
-        pool.finish();
+        });
         return first;
     }
 

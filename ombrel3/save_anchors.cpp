@@ -3,10 +3,9 @@
 #include "engine_state.h"
 #include "name_case.h"
 #include "partial_files.h"
-#include "worker_pool.h"
+#include "task_pool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -173,19 +172,11 @@ bool isPlainName(const std::string& name) {
 // file frees its data once the folder is let go again: on a busy disk threads
 // overlap most of that time (thousands of files take seconds one by one).
 void removeAll(int dir, const std::vector<const Listing::Placed*>& files) {
-    constexpr std::size_t kPerThread = 256;
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < files.size();)
+    constexpr std::size_t kPerTask = 256;
+    runTasks((files.size() + kPerTask - 1) / kPerTask, [&](std::size_t t) {
+        for (std::size_t i = t * kPerTask; i < std::min(files.size(), (t + 1) * kPerTask); ++i)
             removeIfSame(dir, files[i]->name, files[i]->device, files[i]->inode);
-    };
-    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                      (files.size() + kPerThread - 1) / kPerThread);
-    WorkerPool pool("sweep", [&] { next = files.size(); });
-    for (std::size_t t = 1; t < threads; ++t)
-        if (!pool.start(work)) break;
-    pool.here(work);
-    pool.finish();
+    });
 }
 
 // The placed files of a dead batch: those no namer names go, unless a namer cannot
