@@ -83,7 +83,10 @@ void UnDeleteGroup(int32_t group, int32_t father, int32_t place) {
     core::callHook(core::windowHooks().addGroupNode, group, father);
 }
 
-void DeleteGroupPermanently(int32_t group) { OMBREL_group_delete_members(group); }
+void DeleteGroupPermanently(int32_t group) {
+    OMBREL_group_delete_members(group);
+    core::callHook(core::windowHooks().forgetGroupNodeAside, group);
+}
 
 void FakeDeletePol(int32_t polygon) {
     OMBREL_polygon_set_group(polygon, 0);

@@ -61,6 +61,8 @@ struct WindowHooks {
     // Many at once, in one batch per father (unset: one at a time through the above).
     std::function<void(const std::vector<int32_t>& groups)> removeGroupNodes;
     std::function<void(const std::vector<std::pair<int32_t, int32_t>>& groupsAndFathers)> addGroupNodes;
+    // The group is gone for good: a node kept aside for its return is too.
+    std::function<void(int32_t group)> forgetGroupNodeAside;
     std::function<void(int32_t polygon)> removePolNode;
     std::function<void(int32_t polygon, int32_t group)> addPolNode;
 

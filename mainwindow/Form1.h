@@ -5,6 +5,7 @@
 // of the editor knows them by.
 #pragma once
 
+#include "GroupNodesAside.h"
 #include "KeyedTree.h"
 #include "ViewAreaLayout.h"
 
@@ -679,14 +680,23 @@ private:
         int index = -1;
     };
     std::map<int32_t, NodePlace> groupNodePlaces_;
+    GroupNodesAside groupNodesAside_;
+    // The group's node kept aside, when what is below it still shows what the
+    // engine holds (names and images made current); else null.
+    std::unique_ptr<QTreeWidgetItem> groupNodeBack(int32_t Grp);
+    void refreshGroupNode(QTreeWidgetItem* node, int32_t Grp);
     // Polygons whose "Pol" nodes went with their group's node: they come back
     // with it.
     std::set<int32_t> polNodesAway_;
     void restorePolNodesBelow(const std::unordered_set<int32_t>& Grps);
     void notePolNodesBelow(const QTreeWidgetItem* node);
     void addGroupNodeAlone(int32_t Grp, int32_t Father);
+    // back holds the nodes it lists that come back from aside, made the groups
+    // whose nodes it lists anew.
     std::vector<KeyedTree::Child> mergedChildren(const std::string& parentKey, int32_t Father,
-                                                 const std::vector<int32_t>& groups);
+                                                 const std::vector<int32_t>& groups,
+                                                 std::vector<std::unique_ptr<QTreeWidgetItem>>& back,
+                                                 std::vector<int32_t>& made);
     void setBackColor(QPushButton* button, int32_t colour);
     // ---- light tree and light panel (private steps)
     void buildLightPanel();

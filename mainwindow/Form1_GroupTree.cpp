@@ -190,8 +190,60 @@ void Form1::addGroupNodeAlone(int32_t Grp, int32_t Father) {
         groupNodePlaces_.erase(place);
     }
     if (const int engineIndex = groupNodeIndexAsInEngine(parent, Grp, Father); engineIndex >= 0) index = engineIndex;
+    if (std::unique_ptr<QTreeWidgetItem> node = groupNodeBack(Grp)) {
+        trwGroupView->PutBack(parent, node.get(), index);
+        node.release();
+        return;
+    }
     trwGroupView->Add(parent, groupKey(Grp), Globals::GetEntityName(Grp), scene::GroupImage(Grp), index);
     trwGroupView_PopulateRecursive(Grp);
+}
+
+std::unique_ptr<QTreeWidgetItem> Form1::groupNodeBack(int32_t Grp) {
+    std::unique_ptr<QTreeWidgetItem> top = groupNodesAside_.Take(Grp);
+    if (!top) return nullptr;
+    if (top->childCount() == 0) {  // most are leaves
+        if (OMBREL_group_get_first_included_group(Grp) != 0) return nullptr;
+        refreshGroupNode(top.get(), Grp);
+        return top;
+    }
+    // The group nodes below must be the group's sub-groups, each under its
+    // father, and the polygon nodes polygons of the group above them.
+    std::vector<std::pair<int32_t, int32_t>> held, shown;
+    for (const scene::GroupAndFather& e : scene::IncludedGroupsWithFathers(Grp)) held.emplace_back(e.group, e.father);
+    std::vector<std::pair<QTreeWidgetItem*, int32_t>> groupNodes{{top.get(), Grp}};
+    bool fits = true;
+    std::vector<QTreeWidgetItem*> stack{top.get()};
+    while (!stack.empty() && fits) {
+        QTreeWidgetItem* above = stack.back();
+        stack.pop_back();
+        const int32_t father = handleOf(KeyedTree::Key(above), kGroupKind);
+        for (int i = 0; i < above->childCount() && fits; ++i) {
+            QTreeWidgetItem* n = above->child(i);
+            const std::string key = KeyedTree::Key(n);
+            if (const int32_t g = handleOf(key, kGroupKind)) {
+                shown.emplace_back(g, father);
+                groupNodes.emplace_back(n, g);
+            } else if (const int32_t pol = handleOf(key, kPolKind)) {
+                fits = OMBREL_ext_handle_kind(pol) == OMBREL_KIND_POLYGON && OMBREL_polygon_get_group(pol) == father;
+            } else {
+                fits = false;
+            }
+            stack.push_back(n);
+        }
+    }
+    std::ranges::sort(held);
+    std::ranges::sort(shown);
+    if (!fits || held != shown) return nullptr;
+    for (const auto& [node, g] : groupNodes) refreshGroupNode(node, g);
+    return top;
+}
+
+// Name and hidden image as they are now: bringing a group back shows it.
+void Form1::refreshGroupNode(QTreeWidgetItem* node, int32_t Grp) {
+    const QString name = QString::fromStdString(Globals::GetEntityName(Grp));
+    if (node->text(0) != name) node->setText(0, name);
+    trwGroupView->SetImage(node, scene::GroupImage(Grp));
 }
 
 void Form1::AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& GroupsAndFathers) {
@@ -212,8 +264,11 @@ void Form1::AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& Groups
         if (groups.size() * KeyedTree::kFewAmongMany < static_cast<std::size_t>(parentNode->childCount())) {
             for (int32_t g : groups) addGroupNodeAlone(g, father);
         } else {
-            trwGroupView->ReplaceChildren(parent, mergedChildren(parent, father, groups));
-            for (int32_t g : groups) trwGroupView_PopulateRecursive(g);
+            std::vector<std::unique_ptr<QTreeWidgetItem>> back;  // held until the tree has them
+            std::vector<int32_t> made;
+            trwGroupView->ReplaceChildren(parent, mergedChildren(parent, father, groups, back, made));
+            for (auto& node : back) node.release();
+            for (int32_t g : made) trwGroupView_PopulateRecursive(g);
         }
         added.insert(added.end(), groups.begin(), groups.end());
     }
@@ -226,7 +281,9 @@ void Form1::AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& Groups
 // when it was taken out (its row in the list as it was then); else last, in the
 // engine's order.
 std::vector<KeyedTree::Child> Form1::mergedChildren(const std::string& parentKey, int32_t Father,
-                                                   const std::vector<int32_t>& groups) {
+                                                   const std::vector<int32_t>& groups,
+                                                   std::vector<std::unique_ptr<QTreeWidgetItem>>& back,
+                                                   std::vector<int32_t>& made) {
     QTreeWidgetItem* parent = parentKey.empty() ? trwGroupView->invisibleRootItem() : trwGroupView->Item(parentKey);
     const int count = parent->childCount();
     // The engine's place of each present child that is a group of the father's, -1 for the others.
@@ -264,7 +321,13 @@ std::vector<KeyedTree::Child> Form1::mergedChildren(const std::string& parentKey
     std::vector<KeyedTree::Child> children;
     children.reserve(static_cast<std::size_t>(count) + groups.size());
     const auto add = [&](const Coming& c) {
+        if (std::unique_ptr<QTreeWidgetItem> node = groupNodeBack(c.group)) {
+            children.push_back({node.get(), {}, {}, {}});
+            back.push_back(std::move(node));
+            return;
+        }
         children.push_back({nullptr, groupKey(c.group), Globals::GetEntityName(c.group), scene::GroupImage(c.group)});
+        made.push_back(c.group);
     };
     auto nextAnchored = anchored.begin();
     auto nextAtRow = atRows.begin();
@@ -290,7 +353,8 @@ void Form1::restorePolNodesBelow(const std::unordered_set<int32_t>& Grps) {
     for (auto it = polNodesAway_.begin(); it != polNodesAway_.end();) {
         const int32_t group = OMBREL_ext_handle_kind(*it) == OMBREL_KIND_POLYGON ? OMBREL_polygon_get_group(*it) : 0;
         if (group != 0 && underOneOf(Grps, group) && trwGroupView->Exists(groupKey(group))) {
-            AddPolNode(*it, group);
+            // It may have come back already with a group node kept aside.
+            if (!trwGroupView->Exists(KeyedTree::NodeKey(kPolKind, *it))) AddPolNode(*it, group);
             it = polNodesAway_.erase(it);
         } else {
             ++it;
@@ -319,7 +383,7 @@ void Form1::RemoveGroupNode(int32_t Grp) {
         const QTreeWidgetItem* node = trwGroupView->Item(key);
         notePolNodesBelow(node);
         groupNodePlaces_[Grp] = {KeyedTree::ParentKey(node), trwGroupView->IndexAmongSiblings(node)};
-        trwGroupView->Remove(key);
+        groupNodesAside_.Keep(Grp, trwGroupView->TakeOut(key));
     }
     trwGroupView->SetSelectedItem(nullptr);
 }
@@ -354,7 +418,8 @@ void Form1::RemoveGroupNodes(const std::vector<int32_t>& Grps) {
     std::vector<QTreeWidgetItem*> nodes;
     nodes.reserve(going.size());
     for (const Going& e : going) nodes.push_back(e.node);
-    trwGroupView->RemoveMany(nodes);
+    for (QTreeWidgetItem* node : trwGroupView->TakeOutMany(nodes))
+        groupNodesAside_.Keep(handleOf(KeyedTree::Key(node), kGroupKind), node);
     trwGroupView->SetSelectedItem(nullptr);
 }
 

@@ -225,6 +225,7 @@ void Form1::UnloadWorld() {
     setCaption("TALVORA");
     trwGroupView_Reset();
     groupNodePlaces_.clear();
+    groupNodesAside_.Clear();
     polNodesAway_.clear();
     trwCamTrackBK_Reset();
     trwLight->Clear();

@@ -102,7 +102,7 @@ void KeyedTree::SetImagePicture(const std::string& image, const QIcon& picture) 
 
 QTreeWidgetItem* KeyedTree::Add(const std::string& parentKey, const std::string& key, const std::string& text,
                                 const std::string& image, int index) {
-    if (byKey_.count(key)) throw platform::EditorError("Key is not unique in collection");
+    if (byKey_.Find(key)) throw platform::EditorError("Key is not unique in collection");
     QTreeWidgetItem* parent = parentKey.empty() ? nullptr : Item(parentKey);
     QTreeWidgetItem* node = makeNode(key, text, image);
     const int count = parent ? parent->childCount() : topLevelItemCount();
@@ -111,7 +111,7 @@ QTreeWidgetItem* KeyedTree::Add(const std::string& parentKey, const std::string&
         parent->insertChild(at, node);
     else
         insertTopLevelItem(at, node);
-    byKey_[key] = node;
+    byKey_.Insert(key, node);
     return node;
 }
 
@@ -128,22 +128,26 @@ QTreeWidgetItem* KeyedTree::makeNode(const std::string& key, const std::string& 
 }
 
 QTreeWidgetItem* KeyedTree::Find(const std::string& key) const {
-    const auto it = byKey_.find(key);
-    return it == byKey_.end() ? nullptr : it->second;
+    return byKey_.Find(key);
 }
 
 QTreeWidgetItem* KeyedTree::Item(const std::string& key) const {
-    const auto it = byKey_.find(key);
-    if (it == byKey_.end()) throw platform::EditorError("Element not found");
-    return it->second;
+    QTreeWidgetItem* node = byKey_.Find(key);
+    if (!node) throw platform::EditorError("Element not found");
+    return node;
 }
 
-bool KeyedTree::Exists(const std::string& key) const { return byKey_.count(key) != 0; }
+bool KeyedTree::Exists(const std::string& key) const { return byKey_.Find(key) != nullptr; }
 
 void KeyedTree::forget(QTreeWidgetItem* node) {
     const auto one = [this](QTreeWidgetItem* n) {
-        byKey_.erase(Key(n));
-        if (!bold_.empty()) bold_.erase(n);
+        byKey_.Erase(Key(n));
+        // A node that comes back is plain, as a new one would be.
+        if (!bold_.empty() && bold_.erase(n) > 0) {
+            QFont font = n->font(0);
+            font.setBold(false);
+            n->setFont(0, font);
+        }
     };
     if (node->childCount() == 0)
         one(node);  // most are leaves: no walk to set up
@@ -157,7 +161,18 @@ void KeyedTree::Remove(const std::string& key) {
     delete node;  // takes the children with it
 }
 
+QTreeWidgetItem* KeyedTree::TakeOut(const std::string& key) {
+    QTreeWidgetItem* node = Item(key);
+    forget(node);
+    (node->parent() ? node->parent() : invisibleRootItem())->removeChild(node);
+    return node;
+}
+
 void KeyedTree::RemoveMany(const std::vector<QTreeWidgetItem*>& nodes) {
+    for (QTreeWidgetItem* node : TakeOutMany(nodes)) delete node;
+}
+
+std::vector<QTreeWidgetItem*> KeyedTree::TakeOutMany(const std::vector<QTreeWidgetItem*>& nodes) {
     std::vector<QTreeWidgetItem*> going = sorted(nodes);
     going.erase(std::unique(going.begin(), going.end()), going.end());
     // A node below another that goes, goes with it; the others by parent.
@@ -168,64 +183,123 @@ void KeyedTree::RemoveMany(const std::vector<QTreeWidgetItem*>& nodes) {
         if (!below) byParent.emplace_back(node->parent() ? node->parent() : invisibleRootItem(), node);
     }
     std::ranges::sort(byParent);
+    std::vector<QTreeWidgetItem*> out;
+    out.reserve(byParent.size());
     for (auto from = byParent.begin(); from != byParent.end();) {
         QTreeWidgetItem* parent = from->first;
         const auto to = std::find_if(from, byParent.end(), [&](const auto& e) { return e.first != parent; });
         const auto count = static_cast<std::size_t>(to - from);
-        std::vector<QTreeWidgetItem*> out;
-        out.reserve(count);
+        const std::size_t first = out.size();
         for (auto e = from; e != to; ++e) out.push_back(e->second);  // sorted, as byParent is
         from = to;
         if (count * kFewAmongMany < static_cast<std::size_t>(parent->childCount())) {
-            for (QTreeWidgetItem* node : out) {
-                forget(node);
-                delete node;
+            for (std::size_t i = first; i < out.size(); ++i) {
+                forget(out[i]);
+                parent->removeChild(out[i]);
             }
             continue;
         }
+        const std::vector<QTreeWidgetItem*> goingHere(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+        out.resize(first);
         std::vector<Child> rest;
         std::vector<QTreeWidgetItem*> kept;
         rest.reserve(static_cast<std::size_t>(parent->childCount()) - count);
         kept.reserve(rest.capacity());
         for (int i = 0; i < parent->childCount(); ++i)
-            if (QTreeWidgetItem* child = parent->child(i); !holds(out, child)) {
+            if (QTreeWidgetItem* child = parent->child(i); !holds(goingHere, child)) {
                 rest.push_back({child, {}, {}, {}});
                 kept.push_back(child);
             }
-        replaceChildren(parent, rest, sorted(std::move(kept)), {});
+        replaceChildren(parent, rest, sorted(std::move(kept)), {}, &out);
     }
+    return out;
+}
+
+bool KeyedTree::takenOut(const QTreeWidgetItem* node) const {
+    return node && !node->treeWidget() && !node->parent() && node != invisibleRootItem();
+}
+
+void KeyedTree::enterKeys(QTreeWidgetItem* node) {
+    if (node->childCount() == 0) {  // most are leaves: no walk to set up
+        if (!byKey_.Insert(Key(node), node)) throw platform::EditorError("Key is not unique in collection");
+        return;
+    }
+    std::vector<std::string> entered;
+    bool clash = false;
+    walk(node, [&](QTreeWidgetItem* n) {
+        if (clash) return;
+        std::string key = Key(n);
+        if (byKey_.Insert(key, n))
+            entered.push_back(std::move(key));
+        else
+            clash = true;
+    });
+    if (!clash) return;
+    for (const std::string& key : entered) byKey_.Erase(key);
+    throw platform::EditorError("Key is not unique in collection");
+}
+
+void KeyedTree::PutBack(const std::string& parentKey, QTreeWidgetItem* node, int index) {
+    if (!takenOut(node)) throw platform::EditorError("Element not found");
+    QTreeWidgetItem* parent = parentKey.empty() ? invisibleRootItem() : Item(parentKey);
+    enterKeys(node);
+    const int count = parent->childCount();
+    parent->insertChild(index < 0 || index > count ? count : index, node);
 }
 
 void KeyedTree::ReplaceChildren(const std::string& parentKey, const std::vector<Child>& children) {
     QTreeWidgetItem* const root = invisibleRootItem();
     QTreeWidgetItem* parent = parentKey.empty() ? root : Item(parentKey);
-    std::vector<QTreeWidgetItem*> kept;
+    std::vector<QTreeWidgetItem*> kept, returning;
     for (const Child& c : children) {
         if (!c.node) continue;
-        if (c.node->treeWidget() != this || (c.node->parent() ? c.node->parent() : root) != parent)
+        if (takenOut(c.node))
+            returning.push_back(c.node);
+        else if (c.node->treeWidget() != this || (c.node->parent() ? c.node->parent() : root) != parent)
             throw platform::EditorError("Element not found");
-        kept.push_back(c.node);
+        else
+            kept.push_back(c.node);
     }
     kept = sorted(std::move(kept));
-    if (std::ranges::adjacent_find(kept) != kept.end()) throw platform::EditorError("Element not found");
-    // The new keys are held in the index at once: a second use of one is found
-    // there; the new nodes fill the places held.
-    std::vector<decltype(byKey_)::iterator> held;
+    const std::vector<QTreeWidgetItem*> returningSorted = sorted(returning);
+    if (std::ranges::adjacent_find(kept) != kept.end() ||
+        std::ranges::adjacent_find(returningSorted) != returningSorted.end())
+        throw platform::EditorError("Element not found");
+    // The new keys are held in the index at once, and the keys of the nodes
+    // coming back entered: a second use of one is found there; the new nodes
+    // fill the places held.
+    std::vector<QTreeWidgetItem**> held;
+    std::size_t entered = 0;
+    const auto undoKeys = [&] {
+        for (const Child& c : children)
+            if (!c.node && !held.empty()) {
+                byKey_.Erase(c.key);
+                held.pop_back();
+            }
+        for (std::size_t i = 0; i < entered; ++i) forget(returning[i]);
+    };
     for (const Child& c : children) {
         if (c.node) continue;
-        const auto [at, fresh] = byKey_.try_emplace(c.key, nullptr);
-        if (!fresh) {
-            for (const auto& h : held) byKey_.erase(h);
+        QTreeWidgetItem** at = byKey_.Insert(c.key, nullptr);
+        if (!at) {
+            undoKeys();
             throw platform::EditorError("Key is not unique in collection");
         }
         held.push_back(at);
+    }
+    try {
+        for (; entered < returning.size(); ++entered) enterKeys(returning[entered]);
+    } catch (...) {
+        undoKeys();
+        throw;
     }
     replaceChildren(parent, children, kept, held);
 }
 
 void KeyedTree::replaceChildren(QTreeWidgetItem* parent, const std::vector<Child>& children,
                                 const std::vector<QTreeWidgetItem*>& kept,
-                                const std::vector<decltype(byKey_)::iterator>& held) {
+                                const std::vector<QTreeWidgetItem**>& held,
+                                std::vector<QTreeWidgetItem*>* dropped) {
     QTreeWidgetItem* const root = invisibleRootItem();
     // The selected node, when it is below a child that goes, goes with it.
     QTreeWidgetItem* current = currentItem();
@@ -240,14 +314,17 @@ void KeyedTree::replaceChildren(QTreeWidgetItem* parent, const std::vector<Child
     for (QTreeWidgetItem* node : old) {
         if (holds(kept, node)) continue;
         forget(node);
-        delete node;
+        if (dropped)
+            dropped->push_back(node);
+        else
+            delete node;
     }
     QList<QTreeWidgetItem*> list;
     list.reserve(static_cast<qsizetype>(children.size()));
     auto slot = held.begin();
     for (const Child& c : children) {
         QTreeWidgetItem* node = c.node;
-        if (!node) (*slot++)->second = node = makeNode(c.key, c.text, c.image);
+        if (!node) **slot++ = node = makeNode(c.key, c.text, c.image);
         list.append(node);
     }
     parent->addChildren(list);
@@ -303,7 +380,7 @@ void KeyedTree::reopenBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidg
 }
 
 void KeyedTree::Clear() {
-    byKey_.clear();
+    byKey_.Clear();
     bold_.clear();
     clear();
 }
@@ -336,6 +413,9 @@ std::string KeyedTree::Image(const QTreeWidgetItem* node) {
 void KeyedTree::SetImage(QTreeWidgetItem* node, const std::string& image) {
     // A registered image's name is shared by its nodes, not made again for each.
     const auto it = pictures_.find(image);
+    // A node brought back mostly keeps its image: setting it again would make
+    // the model look for its row.
+    if (it != pictures_.end() && node->data(0, kImageRole).toString() == it->second.name) return;
     if (it == pictures_.end()) {
         node->setData(0, kImageRole, QString::fromStdString(image));
         node->setIcon(0, QIcon());
@@ -389,7 +469,7 @@ void KeyedTree::SetLabelEditHandler(LabelEditHandler handler) {
     labelEdit_ = std::move(handler);
     setEditTriggers(labelEdit_ ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                                : QAbstractItemView::NoEditTriggers);
-    for (const auto& entry : byKey_) setEditable(entry.second);
+    byKey_.ForEachNode([this](QTreeWidgetItem* node) { setEditable(node); });
 }
 
 void KeyedTree::StartLabelEdit(QTreeWidgetItem* node) {
@@ -407,9 +487,9 @@ void KeyedTree::EndLabelEdit(QTreeWidgetItem* node, const std::string& text) {
 void KeyedTree::Rekey(const std::string& key, const std::string& newKey) {
     QTreeWidgetItem* node = Item(key);
     if (newKey == key) return;
-    if (byKey_.count(newKey)) throw platform::EditorError("Key is not unique in collection");
-    byKey_.erase(key);
-    byKey_[newKey] = node;
+    if (byKey_.Find(newKey)) throw platform::EditorError("Key is not unique in collection");
+    byKey_.Erase(key);
+    byKey_.Insert(newKey, node);
     node->setData(0, kKeyRole, QString::fromStdString(newKey));
 }
 

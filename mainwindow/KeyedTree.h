@@ -4,6 +4,8 @@
 // only place the hidden state lives.
 #pragma once
 
+#include "NodeKeyIndex.h"
+
 #include <QIcon>
 #include <QTreeWidget>
 
@@ -48,23 +50,34 @@ public:
     // where few of a parent's many children go, else in one batch for the
     // parent, as ReplaceChildren does.
     void RemoveMany(const std::vector<QTreeWidgetItem*>& nodes);
+    // As RemoveMany, but the nodes that went (those not below another that
+    // went) are handed over with everything below them, their keys free, plain
+    // again where they were bold: the caller deletes them or puts them back
+    // (ReplaceChildren, PutBack), which costs less than making them anew.
+    std::vector<QTreeWidgetItem*> TakeOutMany(const std::vector<QTreeWidgetItem*>& nodes);
+    // One node taken out so; a missing key raises "Element not found".
+    QTreeWidgetItem* TakeOut(const std::string& key);
+    // A node taken out goes back under parentKey at index, as Add puts a new one,
+    // with everything below it. A key of it already used raises an error before
+    // anything changes.
+    void PutBack(const std::string& parentKey, QTreeWidgetItem* node, int index = -1);
 
-    // An entry of a parent's new list of children: a node already there (node),
-    // or a new one made from key, text and image.
+    // An entry of a parent's new list of children: a node already there or one
+    // taken out (node), or a new one made from key, text and image.
     struct Child {
         QTreeWidgetItem* node = nullptr;
         std::string key, text, image;
     };
     // The children of parentKey ("" = the top) become children, in that order,
     // in one batch: the present ones listed stay with everything below them,
-    // opened, closed and selected as they were; the new ones go in; the present
-    // ones not listed are removed with everything below them. A listed node that
-    // is not a child of the parent, or a new key already used, raises an error
-    // before anything changes. One node at a time, Qt's tree looks for each one's
+    // opened, closed and selected as they were; the new ones and the ones taken
+    // out go in; the present ones not listed are removed with everything below
+    // them. A listed node that is neither a child of the parent nor taken out, or
+    // a key already used, raises an error before anything changes. One node at a time, Qt's tree looks for each one's
     // row and shifts the rows after it: among thousands, each costs a walk.
     void ReplaceChildren(const std::string& parentKey, const std::vector<Child>& children);
     void Clear();
-    int Count() const { return static_cast<int>(byKey_.size()); }
+    int Count() const { return static_cast<int>(byKey_.Size()); }
 
     static std::string Key(const QTreeWidgetItem* node);
     // The key of the node's parent, "" for a top-level node.
@@ -135,19 +148,26 @@ protected:
 
 private:
     void forget(QTreeWidgetItem* node);
+    // The keys of a node taken out and of everything below it enter the index;
+    // on a key already used none does and an error is raised.
+    void enterKeys(QTreeWidgetItem* node);
+    // A node out of every tree, as TakeOut leaves it.
+    bool takenOut(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* makeNode(const std::string& key, const std::string& text, const std::string& image);
     // ReplaceChildren on a checked list: kept holds its present nodes, sorted;
-    // held the index entries of its new keys, in order.
+    // held the index entries of its new keys, in order. The present nodes not
+    // kept go to dropped, or are deleted when it is null.
     void replaceChildren(QTreeWidgetItem* parent, const std::vector<Child>& children,
                          const std::vector<QTreeWidgetItem*>& kept,
-                         const std::vector<std::unordered_map<std::string, QTreeWidgetItem*>::iterator>& held);
+                         const std::vector<QTreeWidgetItem**>& held,
+                         std::vector<QTreeWidgetItem*>* dropped = nullptr);
     // The nodes below the kept children of parent that have children and are
     // open (sorted); and opening them again after the children went back.
     std::vector<QTreeWidgetItem*> openBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidgetItem*>& kept) const;
     void reopenBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidgetItem*>& open);
     void setEditable(QTreeWidgetItem* node) const;
 
-    std::unordered_map<std::string, QTreeWidgetItem*> byKey_;
+    NodeKeyIndex byKey_;
     std::unordered_set<QTreeWidgetItem*> bold_;
     struct Picture {
         QString name;

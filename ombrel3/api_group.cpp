@@ -157,10 +157,16 @@ OMBREL_API int32_t OMBREL_group_get_first_included_group(int32_t group) {
             std::erase_if(snapshots.byGroup, [](const auto& entry) { return !lookup<Group>(entry.first); });
             snapshots.sweepAt = std::max<std::size_t>(64, 2 * snapshots.byGroup.size());
         }
+        std::vector<int32_t> list = subtreeGroups(group, false);
+        // A group without sub-groups (most of them) stores no walk.
+        if (list.empty()) {
+            snapshots.byGroup.erase(group);
+            return 0;
+        }
         IncludedWalk& walk = snapshots.byGroup[group];
-        walk.list = subtreeGroups(group, false);
+        walk.list = std::move(list);
         walk.cursor = 0;
-        return walk.list.empty() ? 0 : walk.list.front();
+        return walk.list.front();
     });
 }
 
