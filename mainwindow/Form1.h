@@ -404,6 +404,8 @@ public:
     // children change.
     void AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& GroupsAndFathers);
     void RemoveGroupNodes(const std::vector<int32_t>& Grps);
+    // Nodes of deleted groups kept for their Undo.
+    std::size_t GroupNodesKeptAside() const { return groupNodesAside_.Count(); }
     int groupNodeIndexAsInEngine(const std::string& parentKey, int32_t Grp, int32_t Father) const;
     void AddPolNode(int32_t Pol, int32_t Grp);
     void RemovePolNode(int32_t Pol);

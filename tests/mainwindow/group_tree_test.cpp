@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -491,6 +492,66 @@ TEST_F(GroupTreeTest, DeletionAndUndoAddAndRemoveNodesThroughTheHooks) {
     // Bringing polygons back leaves the tree alone.
     Globals::UnDeletePols(std::vector<int32_t>{0, polygon}, 1, box);
     EXPECT_FALSE(tree().Exists(KeyedTree::NodeKey("Pol", polygon)));
+}
+
+// A deleted group's node waits aside with what was below it: Undo brings it back
+// as the engine has the group then (shown again), a sub-tree that no longer fits
+// the engine is made anew, and the node goes when its group goes for good.
+TEST_F(GroupTreeTest, ADeletedGroupsNodeComesBackAsTheEngineHasItAndGoesWithItsGroup) {
+    Form1& f = StartEditor();
+    const int32_t box = OpenSmallWorld();
+    const int32_t inner = makeGroup("inner", box);
+    const int32_t sub = makeGroup("sub", inner);
+    const int32_t polygon = addSquare(inner);
+    const int32_t leaf = makeGroup("leaf", box);
+    OMBREL_group_disable(inner, 1);
+    OMBREL_group_disable(leaf, 1);
+    f.trwGroupView_Populate();
+    f.AddPolNode(polygon, inner);  // as a cut leaves it
+
+    for (const int32_t g : {inner, leaf}) {
+        SCOPED_TRACE(g == inner ? "with nodes below" : "alone");
+        const std::vector<std::string> before = tree().Keys();
+        ASSERT_EQ(KeyedTree::Image(node(g)), "Group Invisible");
+        f.trwGroupView_NodeClick(node(g));
+        f.mnuGroupMenuDelete_Click();
+        EXPECT_FALSE(tree().Exists(groupKey(g)));
+        EXPECT_EQ(f.GroupNodesKeptAside(), 1u);
+        f.mnuUndo_Click();
+        EXPECT_EQ(tree().Keys(), before);
+        EXPECT_EQ(KeyedTree::Image(node(g)), "Group");  // an undeleted group is shown
+        EXPECT_EQ(OMBREL_ext_group_get_own_disabled(g), 0);
+        EXPECT_EQ(f.GroupNodesKeptAside(), 0u);
+    }
+    EXPECT_EQ(parentKey(groupKey(sub)), groupKey(inner));
+
+    // Out of the tree, its sub-group moves to box: the sub-tree kept no longer fits.
+    auto& hooks = core::windowHooks();
+    hooks.removeGroupNode(inner);
+    OMBREL_group_set_father_group(sub, box);
+    hooks.addGroupNode(sub, box);
+    hooks.addGroupNode(inner, box);
+    EXPECT_EQ(parentKey(groupKey(sub)), groupKey(box));
+    EXPECT_EQ(parentKey(groupKey(inner)), groupKey(box));
+    EXPECT_EQ(node(inner)->childCount(), 1);
+    EXPECT_EQ(tree().Item(KeyedTree::NodeKey("Pol", polygon))->parent(), node(inner));
+    EXPECT_EQ(Globals::LastErrDescription, "");
+
+    // Later records push the deletion out of the history: inner is gone for
+    // good, and so is its node; the deletions still undoable keep theirs.
+    f.trwGroupView_NodeClick(node(inner));
+    f.mnuGroupMenuDelete_Click();
+    std::vector<int32_t> later;
+    for (const char* name : {"a", "b", "c"}) {
+        later.push_back(makeGroup(name, box));
+        f.trwGroupView_Populate();
+        f.trwGroupView_NodeClick(node(later.back()));
+        f.mnuGroupMenuDelete_Click();
+    }
+    EXPECT_NE(OMBREL_ext_handle_kind(inner), OMBREL_KIND_GROUP);
+    const auto undoable = std::ranges::count_if(later, [](int32_t g) { return OMBREL_ext_handle_kind(g) == OMBREL_KIND_GROUP; });
+    EXPECT_GE(undoable, 1);
+    EXPECT_EQ(f.GroupNodesKeptAside(), static_cast<std::size_t>(undoable));
 }
 
 TEST_F(GroupTreeTest, AWorldAThousandDeepAndLongForeignNamesAreShownWhole) {

@@ -122,3 +122,68 @@ TEST_F(KeyedTreeTest, ChildrenReplacedInOneBatchKeepTheirOpenNodesAndTheSelectio
     EXPECT_EQ(tree.SelectedItem(), nullptr);  // it went with Group10
     EXPECT_TRUE(tree.Item("Group18")->parent() == tree.Item("top"));
 }
+
+// Nodes taken out leave the tree and the index with everything below them, plain
+// again; they come back, listed among a parent's children or put back alone,
+// with their sub-trees; a key of them used meanwhile refuses the return and
+// changes nothing.
+TEST_F(KeyedTreeTest, NodesTakenOutComeBackWithEverythingBelowThem) {
+    KeyedTree tree;
+    tree.Add("", "top", "top");
+    for (int i = 0; i < 40; ++i) {
+        const std::string key = "Group" + std::to_string(i);
+        tree.Add("top", key, key);
+        tree.Add(key, "Pol" + std::to_string(i), "p");
+    }
+    tree.SetBold(tree.Item("Group3"), true);
+    const int count = tree.Count();
+
+    // One of many goes alone, three of forty in one batch.
+    std::vector<QTreeWidgetItem*> out = tree.TakeOutMany({tree.Item("Group20")});
+    for (QTreeWidgetItem* node : tree.TakeOutMany({tree.Item("Group3"), tree.Item("Group7"), tree.Item("Group9")}))
+        out.push_back(node);
+    QTreeWidgetItem* last = tree.TakeOut("Group39");
+    ASSERT_EQ(out.size(), 4u);
+    for (QTreeWidgetItem* node : out) {
+        EXPECT_EQ(node->treeWidget(), nullptr);
+        EXPECT_EQ(node->parent(), nullptr);
+        EXPECT_FALSE(tree.Exists(KeyedTree::Key(node)));
+        EXPECT_FALSE(tree.Exists(KeyedTree::Key(node->child(0))));
+    }
+    EXPECT_EQ(tree.Count(), count - 10);
+    QTreeWidgetItem* three = out[1];
+    ASSERT_EQ(KeyedTree::Key(three), "Group3");
+    EXPECT_FALSE(KeyedTree::Bold(three));
+
+    // Meanwhile a new node took Pol7: Group7 cannot come back, and nothing changes.
+    tree.Add("top", "Pol7", "taken");
+    const std::vector<std::string> before = tree.Keys();
+    QTreeWidgetItem* seven = out[2];
+    ASSERT_EQ(KeyedTree::Key(seven), "Group7");
+    EXPECT_THROW(tree.PutBack("top", seven, 0), platform::EditorError);
+    EXPECT_THROW(tree.ReplaceChildren("top", {{three, {}, {}, {}}, {seven, {}, {}, {}}}), platform::EditorError);
+    EXPECT_EQ(tree.Keys(), before);
+    EXPECT_FALSE(tree.Exists("Group7"));
+    EXPECT_FALSE(tree.Exists("Group3"));
+    EXPECT_EQ(seven->treeWidget(), nullptr);
+    delete seven;
+    tree.Remove("Pol7");
+
+    // The others come back: two listed among the present children, one alone.
+    std::vector<KeyedTree::Child> list{{out[3], {}, {}, {}}, {three, {}, {}, {}}};
+    QTreeWidgetItem* top = tree.Item("top");
+    for (int i = 0; i < top->childCount(); ++i) list.push_back({top->child(i), {}, {}, {}});
+    tree.ReplaceChildren("top", list);
+    tree.PutBack("top", out[0], 2);
+    tree.PutBack("", last);
+    EXPECT_EQ(top->child(0), tree.Item("Group9"));
+    EXPECT_EQ(top->child(1), tree.Item("Group3"));
+    EXPECT_EQ(top->child(2), tree.Item("Group20"));
+    EXPECT_EQ(top->child(3), tree.Item("Group0"));
+    EXPECT_EQ(tree.Item("Pol3")->parent(), tree.Item("Group3"));
+    EXPECT_EQ(tree.Item("Pol39")->parent(), tree.Item("Group39"));
+    EXPECT_EQ(tree.Item("Group39")->parent(), nullptr);
+    EXPECT_EQ(tree.Count(), count - 2);
+    // A node of the tree is no node taken out.
+    EXPECT_THROW(tree.PutBack("top", tree.Item("Group1")), platform::EditorError);
+}
