@@ -12,9 +12,10 @@
 
 namespace {
 
-// Own polygons well past a thousand in two groups, 3 to 6 points each, in a
-// tree of four groups (one with no polygons); every coordinate is distinct and
-// exact, so a number read or written out of place shows.
+// Many thousand own polygons in two groups, 3 to 6 points each, in a tree of
+// four groups (one with no polygons): enough for the walk to be split. Every
+// coordinate is distinct and exact, so a number read or written out of place
+// shows.
 struct Tree {
     int32_t top = 0;
     std::map<int32_t, std::vector<int32_t>> own;  // each group's polygons, in the order made
@@ -63,10 +64,10 @@ Tree makeTree() {
     const int32_t a = addGroup(t, "a", t.top, 2);
     const int32_t a1 = addGroup(t, "a1", a, 3);
     addGroup(t, "empty", t.top, 4);
-    addPolygons(t, t.top, 6000, 0.25);
-    addPolygons(t, a, 2300, 0.5);
+    addPolygons(t, t.top, 16000, 0.25);
+    addPolygons(t, a, 6300, 0.5);
     addPolygons(t, a1, 7, 0.75);
-    deletePolygon(t, t.top, 3001);
+    deletePolygon(t, t.top, 9001);
     deletePolygon(t, a, 100);
     double k = 10;
     for (const auto& [g, polygons] : t.own) {
@@ -156,7 +157,7 @@ using LargePlacement = EngineTest;
 TEST_F(LargePlacement, ReadAndWrittenInTheOrderOfTheNumbersPerPoint) {
     const Tree t = makeTree();
     const Reference ref = referenceOf(t);
-    ASSERT_GT(ref.values.size(), 250000u);
+    ASSERT_GT(ref.values.size(), 700000u);
     const std::vector<double> read = placementOf(t.top);
     EXPECT_EQ(firstDifference(read, ref.values), -1);
 
@@ -181,7 +182,7 @@ TEST_F(LargePlacement, ReadAndWrittenInTheOrderOfTheNumbersPerPoint) {
     const struct {
         std::size_t at;
         double value;
-    } bad[] = {{changed.size() - 20, std::nan("")}, {changed.size() / 2 + 1, -inf}, {70001, 1e300}, {4, inf}};
+    } bad[] = {{changed.size() - 20, std::nan("")}, {changed.size() / 2 + 1, -inf}, {270001, 1e300}, {4, inf}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.at);
         std::vector<double> v = read;
