@@ -22,6 +22,16 @@
 namespace ombrel {
 namespace {
 
+// Records made one after another lie one after another in their pools; the
+// walk asks for those this far ahead, across the page ends where the
+// processor's own fetching ahead stops.
+constexpr std::size_t kFetchAhead = 2048;
+
+void fetchAhead(const void* record, std::size_t bytes) {
+    const char* at = static_cast<const char*>(record) + kFetchAhead;
+    for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(at + line);
+}
+
 // One polygon's vectors in order: its light-map frame, then each live point's
 // position and normal. A stale handle gives none. The table is looked up once
 // per walk, not per point.
@@ -29,11 +39,13 @@ template <class Visit>
 void visitPolygon(const HandleTable& handles, int32_t ph, Visit&& v) {
     Polygon* p = handles.find<Polygon>(ph);
     if (!p) return;
+    fetchAhead(p, sizeof(Polygon));
     v(p->mapOrigin);
     v(p->mapU);
     v(p->mapV);
     for (int32_t pt : p->points)
         if (Point* q = handles.find<Point>(pt)) {
+            fetchAhead(q, sizeof(Point));
             v(q->pos);
             v(q->normal);
         }
@@ -103,14 +115,13 @@ std::size_t vectorsOf(const Part& part, Count how) {
 }
 
 // The walk of a large tree cut into parts in the one-thread walk's order, each
-// knowing where its vectors go: every part's vectors are counted on the task
-// pool, then summed in order. No parts for a small tree.
+// knowing where its vectors go once counted. No parts for a small tree.
 struct SplitWalk {
     std::vector<Part> parts;
     std::size_t vectors = 0;
 };
 
-SplitWalk splitWalk(Group& top, Count how) {
+SplitWalk partsOf(Group& top) {
     SplitWalk s;
     std::vector<Group*> groups;
     std::size_t entries = 0;
@@ -129,14 +140,45 @@ SplitWalk splitWalk(Group& top, Count how) {
             from = to;
         } while (from < n);
     }
-    runTasks(s.parts.size(), [&](std::size_t i) { s.parts[i].at = vectorsOf(s.parts[i], how); });
-    for (Part& part : s.parts) s.vectors += std::exchange(part.at, s.vectors);
     return s;
 }
 
-SplitWalk splitWalkOf(int32_t handle, Count how) {
+SplitWalk partsOf(int32_t handle) {
     if (state().handles.kindOf(handle) != Kind::Group) return {};
-    return splitWalk(need<Group>(handle), how);
+    return partsOf(need<Group>(handle));
+}
+
+// Every part's vectors counted on the task pool, then summed in order.
+void countParts(SplitWalk& s, Count how) {
+    runTasks(s.parts.size(), [&](std::size_t i) { s.parts[i].at = vectorsOf(s.parts[i], how); });
+    s.vectors = 0;
+    for (Part& part : s.parts) s.vectors += std::exchange(part.at, s.vectors);
+}
+
+// The places the latest split walk found, for the next read of the same parts:
+// a turn moves points and changes no list, so the reading at its release or in
+// its Undo counts nothing. Each part checks its count as it is visited; one
+// that no longer holds (a point added since) has the tree counted again.
+class KeptPlaces {
+public:
+    bool give(SplitWalk& s) const {
+        if (s.parts.size() != kept_.parts.size()) return false;
+        for (std::size_t i = 0; i < s.parts.size(); ++i) {
+            const Part &a = s.parts[i], &b = kept_.parts[i];
+            if (a.group != b.group || a.from != b.from || a.to != b.to || a.withFrame != b.withFrame) return false;
+        }
+        s = kept_;
+        return true;
+    }
+    void keep(const SplitWalk& s) { kept_ = s; }
+
+private:
+    SplitWalk kept_;  // its groups only compared, never followed
+};
+
+KeptPlaces& keptPlaces() {
+    static KeptPlaces k;
+    return k;
 }
 
 // Visits every vector of the walk with its place among them (from 0), the parts
@@ -240,10 +282,12 @@ OMBREL_API int32_t OMBREL_ext_get_placement(int32_t handle, double* values, int3
             if (size > static_cast<std::size_t>(INT32_MAX)) throw ApiError("the placement holds too many numbers");
             return static_cast<int32_t>(size);
         }
-        // Counted from the polygons' lists; in the rare world where a list names a
-        // stale point, read again as counted point by point.
-        SplitWalk split = splitWalkOf(handle, Count::Listed);
+        // Counted from the polygons' lists, unless the latest count holds; if a
+        // part's count does not (or a list names a stale point), read again as
+        // counted point by point.
+        SplitWalk split = partsOf(handle);
         if (!split.parts.empty()) {
+            if (!keptPlaces().give(split)) countParts(split, Count::Listed);
             const auto room = static_cast<std::size_t>(capacity);
             auto read = [&] {
                 if (3 * split.vectors > static_cast<std::size_t>(INT32_MAX))
@@ -253,9 +297,10 @@ OMBREL_API int32_t OMBREL_ext_get_placement(int32_t handle, double* values, int3
                 });
             };
             if (!read()) {
-                split = splitWalkOf(handle, Count::Live);
+                countParts(split, Count::Live);
                 read();
             }
+            keptPlaces().keep(split);
             return static_cast<int32_t>(3 * split.vectors);
         }
         int32_t n = 0;
@@ -272,7 +317,8 @@ OMBREL_API int32_t OMBREL_ext_set_placement(int32_t handle, const double* values
     return guarded(__func__, -1, [&] {
         if (count > 0 && !values) throw ApiError("no values given");
         // Counted point by point: the count is checked before anything is written.
-        const SplitWalk split = splitWalkOf(handle, Count::Live);
+        SplitWalk split = partsOf(handle);
+        countParts(split, Count::Live);
         std::size_t needed = 3 * split.vectors;
         if (split.parts.empty() && !visitPlacement(handle, [&](Vec3&) { needed += 3; }))
             throw ApiError("handle " + std::to_string(handle) + " is no group, camera, light or track");
@@ -282,6 +328,7 @@ OMBREL_API int32_t OMBREL_ext_set_placement(int32_t handle, const double* values
         needFiniteFloats(values, needed);
         if (!split.parts.empty()) {
             visitSplit(split, [&](Vec3& p, std::size_t at) { p = Vec3::from(values + 3 * at); });
+            keptPlaces().keep(split);
         } else {
             int32_t n = 0;
             visitPlacement(handle, [&](Vec3& p) {

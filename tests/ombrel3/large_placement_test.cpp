@@ -197,6 +197,15 @@ TEST_F(LargePlacement, ReadAndWrittenInTheOrderOfTheNumbersPerPoint) {
     ASSERT_EQ(setPlacement(t.top, read), 0);
     EXPECT_EQ(firstDifference(placementOf(t.top), ref.values), -1);
     EXPECT_EQ(misplaced(ref, read), 0);
+
+    // A point added to a polygon far into the list after a read, then a polygon
+    // deleted there: each next read has every later number in its place.
+    Tree now = t;
+    const double rec[6] = {0.5, 0.25, 99, 0, 0, 100};
+    ASSERT_NE(OMBREL_polygon_add_point(now.own.at(now.top)[11000], rec), 0);
+    EXPECT_EQ(firstDifference(placementOf(now.top), referenceOf(now).values), -1);
+    deletePolygon(now, now.top, 11500);
+    EXPECT_EQ(firstDifference(placementOf(now.top), referenceOf(now).values), -1);
 }
 
 }  // namespace
