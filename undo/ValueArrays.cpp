@@ -1,10 +1,6 @@
 #include "ValueArrays.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace undo {
@@ -15,27 +11,6 @@ constexpr std::size_t kKeptFrom = (std::size_t{4} << 20) / sizeof(double);
 // A turn reads twice (at the first motion and at the release) and the record it
 // pushes out of the history frees two: two spares serve the next turn.
 constexpr std::size_t kSpares = 2;
-
-// A new large array is touched first by the engine's reading of a large group:
-// in pages of 4 KiB that is a fault (a zeroed page, a charge) per 512 numbers,
-// which cost more than the reading itself. Whole huge pages fault 512 times
-// less often.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-double* allocate(std::size_t n) {
-    if (n < kKeptFrom) return new double[n];
-    const std::size_t bytes = (n * sizeof(double) + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, bytes);
-    if (!p) throw std::bad_alloc();
-    // Only a hint: the kernel may give small pages still.
-    madvise(p, bytes, MADV_HUGEPAGE);
-    return static_cast<double*>(p);
-}
-
-void release(double* values, std::size_t capacity) {
-    if (capacity < kKeptFrom) delete[] values;
-    else std::free(values);
-}
 
 struct Spare {
     double* values;
@@ -54,12 +29,12 @@ std::vector<Spare>& spares() {
 void ReturnValues::operator()(double* values) const {
     if (!values) return;
     if (capacity < kKeptFrom) {
-        release(values, capacity);
+        delete[] values;
         return;
     }
     std::vector<Spare>& s = spares();
     if (s.size() == kSpares) {
-        release(s.front().values, s.front().capacity);
+        delete[] s.front().values;
         s.erase(s.begin());
     }
     s.push_back({values, capacity});
@@ -76,11 +51,11 @@ ValueArray TakeValues(std::size_t n) {
         s.erase(std::next(fits).base());
         return ValueArray(sp.values, ReturnValues{sp.capacity});
     }
-    return ValueArray(allocate(n), ReturnValues{n});
+    return ValueArray(new double[n], ReturnValues{n});
 }
 
 void FreeSpareValues() {
-    for (const Spare& sp : spares()) release(sp.values, sp.capacity);
+    for (const Spare& sp : spares()) delete[] sp.values;
     spares().clear();
 }
 
