@@ -70,8 +70,8 @@ void visitGroupTree(Group& top, Visit&& v) {
     }
 }
 
-// A tree with fewer polygon entries is walked by one thread: waking the pool
-// twice (to count, then to visit) costs as much as walking 16,000 quads alone.
+// A tree with fewer polygon entries is walked by one thread: waking the pool to
+// count, then to visit, costs as much as walking 16,000 quads alone.
 constexpr std::size_t kSplitFrom = 20000;
 // Polygon entries per task: many tasks per thread, so that a helper slow to
 // wake on a busy machine leaves little for the others to wait on.
