@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "ombrel_groups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
