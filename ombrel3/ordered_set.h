@@ -127,6 +127,9 @@ public:
         for (int32_t h : items_)
             if (h != 0) f(h);
     }
+    // The entries as kept, 0 marking an erased one: a walk split into parts goes
+    // over ranges of them.
+    const std::vector<int32_t>& entries() const { return items_; }
 
 private:
     // As OrderedSet: only on append and move, so erasing during a walk is safe.
