@@ -26,10 +26,13 @@
 
 #include "ombrel_types.h"
 
-/* Threads: every call comes from the one host (user-interface) thread. The engine
-   starts worker threads only inside a call and joins them before it returns, with
-   one exception: between OMBREL_ext_lightmap_begin and the batch's end its workers
-   compute light-map values in the background. They read only the copy that begin
+/* Threads: every call comes from the one host (user-interface) thread. Some work a call
+   splits (a large group's placement, a move of many groups, an overlay of many
+   edges) runs on helper threads the engine keeps between calls; other work starts
+   workers inside the call and joins them before it returns. Either way no worker
+   holds work once the call returns, with one exception: between
+   OMBREL_ext_lightmap_begin and the batch's end its workers compute light-map
+   values in the background. They read only the copy that begin
    took, never the world, and create no bitmap and write no file; installing a map
    (OMBREL_polygon_create_lightmap) happens on the calling thread. OMBREL_THREADS
    in the environment sets the number of workers (default: one per hardware thread).
