@@ -24,13 +24,15 @@ int32_t at(const std::vector<int32_t>& list, int32_t position, const char* kind)
 }  // namespace
 
 bool MultipleSelection::Handles::add(int32_t handle) {
-    if (!index.insert(handle).second) return false;
+    const qsizetype before = index.size();
+    index.insert(handle);
+    if (index.size() == before) return false;
     list.push_back(handle);
     return true;
 }
 
 std::ptrdiff_t MultipleSelection::Handles::remove(int32_t handle) {
-    if (index.erase(handle) == 0) return -1;
+    if (!index.remove(handle)) return -1;
     auto it = std::find(list.begin(), list.end(), handle);
     const std::ptrdiff_t position = it - list.begin();
     list.erase(it);
@@ -42,7 +44,7 @@ std::vector<std::size_t> MultipleSelection::Handles::removeEvery(const Handles& 
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (other.contains(list[i])) {
-            index.erase(list[i]);
+            index.remove(list[i]);
             removed.push_back(i);
         } else {
             list[kept++] = list[i];

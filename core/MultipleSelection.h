@@ -4,9 +4,10 @@
 
 #include "CoreTypes.h"
 
+#include <QSet>
+
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class BoundingBox;
@@ -89,12 +90,14 @@ public:
 
 private:
     // A list in the order of adding, with an index of its handles, so adding and
-    // finding stay constant-time in selections of many thousand entities.
+    // finding stay constant-time in selections of many thousand entities. The
+    // index holds the handles in a few arrays, not one allocation each: copying a
+    // selection of many thousands then costs no trip through the allocator each.
     struct Handles {
         std::vector<int32_t> list;
-        std::unordered_set<int32_t> index;
+        QSet<int32_t> index;
 
-        bool contains(int32_t handle) const { return index.count(handle) != 0; }
+        bool contains(int32_t handle) const { return index.contains(handle); }
         bool add(int32_t handle);
         // The position removed, or -1 when the handle is absent.
         std::ptrdiff_t remove(int32_t handle);

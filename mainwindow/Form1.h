@@ -16,6 +16,7 @@
 #include "views/FreeView.h"
 #include "views/ViewRedraw.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <array>
@@ -681,7 +682,7 @@ private:
         std::string parentKey;
         int index = -1;
     };
-    std::map<int32_t, NodePlace> groupNodePlaces_;
+    QHash<int32_t, NodePlace> groupNodePlaces_;
     GroupNodesAside groupNodesAside_;
     // The group's node kept aside, when what is below it still shows what the
     // engine holds (names and images made current); else null.

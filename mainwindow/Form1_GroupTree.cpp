@@ -186,7 +186,7 @@ void Form1::addGroupNodeAlone(int32_t Grp, int32_t Father) {
     const std::string parent = parentKeyOf(Father);
     int index = -1;
     if (const auto place = groupNodePlaces_.find(Grp); place != groupNodePlaces_.end()) {
-        if (place->second.parentKey == parent) index = place->second.index;
+        if (place->parentKey == parent) index = place->index;
         groupNodePlaces_.erase(place);
     }
     if (const int engineIndex = groupNodeIndexAsInEngine(parent, Grp, Father); engineIndex >= 0) index = engineIndex;
@@ -266,6 +266,7 @@ void Form1::AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& Groups
         } else {
             std::vector<std::unique_ptr<QTreeWidgetItem>> back;  // held until the tree has them
             std::vector<int32_t> made;
+            back.reserve(groups.size());
             trwGroupView->ReplaceChildren(parent, mergedChildren(parent, father, groups, back, made));
             for (auto& node : back) node.release();
             for (int32_t g : made) trwGroupView_PopulateRecursive(g);
@@ -308,7 +309,7 @@ std::vector<KeyedTree::Child> Form1::mergedChildren(const std::string& parentKey
         if (c.place >= 0)
             c.before = indexAmongSiblings(count, c.place, [&](int k) { return siblingPlaces[static_cast<std::size_t>(k)]; });
         if (const auto it = groupNodePlaces_.find(c.group); it != groupNodePlaces_.end()) {
-            if (it->second.parentKey == parentKey) c.row = it->second.index;
+            if (it->parentKey == parentKey) c.row = it->index;
             groupNodePlaces_.erase(it);
         }
         (c.before >= 0 ? anchored : c.row >= 0 ? atRows : last).push_back(c);

@@ -93,9 +93,7 @@ template <class List>
 int32_t placeAll(List& list, std::vector<std::pair<int32_t, std::size_t>> moves) {
     std::erase_if(moves, [&](const auto& m) { return !list.contains(m.first); });
     if (moves.empty()) return 0;
-    const std::vector<int32_t> order = orderWithPlaces(list.toVector(), moves);
-    list.clear();
-    for (int32_t h : order) list.append(h);
+    list.reorder(orderWithPlaces(list.toVector(), moves));
     return static_cast<int32_t>(moves.size());
 }
 

@@ -1,6 +1,7 @@
 #include "ordered_set.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ombrel {
 
@@ -43,6 +44,25 @@ int32_t OrderedSet::next(int32_t h) const {
 void OrderedSet::clear() {
     items_.clear();
     pos_.clear();
+}
+
+void OrderedSet::reorder(const std::vector<int32_t>& order) {
+    // Each item met is marked: one met twice, or one not in the list, means
+    // order is not the same items, and the list is made anew from it.
+    constexpr std::size_t kMet = SIZE_MAX;
+    bool same = order.size() == pos_.size();
+    for (std::size_t i = 0; i < order.size() && same; ++i) {
+        const auto it = pos_.find(order[i]);
+        same = it != pos_.end() && it->second != kMet;
+        if (same) it->second = kMet;
+    }
+    if (!same) {
+        clear();
+        for (int32_t h : order) append(h);
+        return;
+    }
+    items_ = order;
+    for (std::size_t i = 0; i < items_.size(); ++i) pos_.find(items_[i])->second = i;
 }
 
 std::vector<int32_t> OrderedSet::toVector() const {

@@ -30,6 +30,9 @@ public:
     // Moves h to the place index among the items, the others keeping their order;
     // false (and no change) when h is not in the list or index is not below size().
     bool moveTo(int32_t h, std::size_t index);
+    // The items become order. When it lists them all once each only their
+    // places change, and no entry of the map is made or freed.
+    void reorder(const std::vector<int32_t>& order);
 
     template <class F>
     void forEach(F&& f) const {
@@ -94,6 +97,12 @@ public:
         live_ = 0;
     }
     void reserve(std::size_t n) { items_.reserve(n); }
+    // As OrderedSet::reorder.
+    void reorder(const std::vector<int32_t>& order) {
+        clear();
+        reserve(order.size());
+        for (int32_t h : order) append(h);
+    }
     // As OrderedSet::indexOf and moveTo.
     int64_t indexOf(int32_t h) const {
         if (!contains(h)) return -1;

@@ -224,6 +224,13 @@ TEST_F(SiblingPlaces, ManyEntitiesGoToTheirPlacesAtOnce) {
                   c.placed);
         EXPECT_EQ(childrenOf(root), c.rootChildren);
         EXPECT_EQ(childrenOf(g("a")), (V{c.moved[0] == "a2" ? "a2" : "a1", c.moved[0] == "a2" ? "a1" : "a2"}));
+        // The list knows each child's new place: its index, and the one taken out next.
+        for (std::size_t i = 0; i < c.rootChildren.size(); ++i)
+            EXPECT_EQ(OMBREL_ext_group_get_index(g(c.rootChildren[i].c_str())), static_cast<int32_t>(i));
+        OMBREL_group_set_father_group(g(c.rootChildren[1].c_str()), 0);
+        V left = c.rootChildren;
+        left.erase(left.begin() + 1);
+        EXPECT_EQ(childrenOf(root), left);
     }
     // Polygons taken out of their group come back at their places, among the others.
     const int32_t b = g("b");
