@@ -251,6 +251,7 @@ void KeyedTree::ReplaceChildren(const std::string& parentKey, const std::vector<
     QTreeWidgetItem* const root = invisibleRootItem();
     QTreeWidgetItem* parent = parentKey.empty() ? root : Item(parentKey);
     std::vector<QTreeWidgetItem*> kept, returning;
+    kept.reserve(children.size());
     for (const Child& c : children) {
         if (!c.node) continue;
         if (takenOut(c.node))
