@@ -113,7 +113,5 @@ BENCHMARK(BM_LightPanelChangeOnTheSampleWorld)->Unit(benchmark::kMillisecond)->R
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing may wait for a user here.
-    setenv("TALVORA_PROMPTS", "log", 0);
     return runEditorBenchmarks(argc, argv);
 }

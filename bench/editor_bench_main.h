@@ -47,6 +47,8 @@ inline void closeBenchWorld() {
 // own statics, which crashes the program after its last result.
 inline int runEditorBenchmarks(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Nothing may wait for a user here.
+    setenv("TALVORA_PROMPTS", "log", 0);
     QApplication app(argc, argv);
     const auto r = ombrel_loader::load(TALVORA_PROGRAM_DIR "/libombrel3.so");
     if (r.status != ombrel_loader::Status::Loaded) {

@@ -54,7 +54,5 @@ BENCHMARK(BM_RedoBoxOf200SegmentsWithPointMarkers)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing may wait for a user here: the template chooser is turned down.
-    setenv("TALVORA_PROMPTS", "log", 0);
     return runEditorBenchmarks(argc, argv);
 }

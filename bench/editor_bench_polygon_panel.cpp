@@ -159,7 +159,5 @@ BENCHMARK(BM_Detach20000Polygons)->Unit(benchmark::kMillisecond)->Repetitions(5)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing may wait for a user here.
-    setenv("TALVORA_PROMPTS", "log", 0);
     return runEditorBenchmarks(argc, argv);
 }

@@ -187,7 +187,5 @@ BENCHMARK(BM_CutLineMove)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Report
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing may wait for a user here.
-    setenv("TALVORA_PROMPTS", "log", 0);
     return runEditorBenchmarks(argc, argv);
 }

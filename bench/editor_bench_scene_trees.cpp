@@ -121,7 +121,5 @@ BENCHMARK(BM_ColourGroup100000Polygons)->Unit(benchmark::kMillisecond)->Repetiti
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing may wait for a user here.
-    setenv("TALVORA_PROMPTS", "log", 0);
     return runEditorBenchmarks(argc, argv);
 }

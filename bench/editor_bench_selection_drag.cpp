@@ -134,7 +134,5 @@ BENCHMARK(BM_DragStepOf10000SelectedGroups)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing may wait for a user here: the template chooser is turned down.
-    setenv("TALVORA_PROMPTS", "log", 0);
     return runEditorBenchmarks(argc, argv);
 }

@@ -173,7 +173,5 @@ BENCHMARK(BM_DeleteThousandTrackPoints)->Unit(benchmark::kMillisecond)->Repetiti
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing may wait for a user here.
-    setenv("TALVORA_PROMPTS", "log", 0);
     return runEditorBenchmarks(argc, argv);
 }

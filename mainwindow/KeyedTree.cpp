@@ -272,10 +272,12 @@ void KeyedTree::ReplaceChildren(const std::string& parentKey, const std::vector<
     std::vector<QTreeWidgetItem**> held;
     std::size_t entered = 0;
     const auto undoKeys = [&] {
-        for (const Child& c : children)
-            if (!c.node && !held.empty()) {
-                byKey_.Erase(c.key);
-                held.pop_back();
+        // The held keys are those of the first new children.
+        std::size_t erased = 0;
+        for (auto c = children.begin(); erased < held.size(); ++c)
+            if (!c->node) {
+                byKey_.Erase(c->key);
+                ++erased;
             }
         for (std::size_t i = 0; i < entered; ++i) forget(returning[i]);
     };

@@ -24,8 +24,10 @@ public:
     void ForEachNode(const std::function<void(QTreeWidgetItem*)>& visit) const;
 
 private:
-    // The key as kind and number, when it is a kind word and a decimal number
-    // written as such (no sign, no leading zero, within 32 bits).
+    // The key as a kind word and a decimal number written as such (no sign, no
+    // leading zero, within 32 bits), or false.
+    static bool split(const std::string& key, std::size_t& wordLength, uint32_t& number);
+    // The key's entry in byNumber_, when it splits and its kind is known.
     bool numbered(const std::string& key, uint64_t& number) const;
     // The kind word's number, 0 for a word not seen yet: no key of it is held by number.
     uint64_t kindOf(const std::string& key, std::size_t wordLength) const;
