@@ -221,6 +221,28 @@ void BM_ReadGroupPlacements(benchmark::State& state) {
     state.counters["numbers_per_s"] = benchmark::Counter(numbers, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Reading 1 GiB, more than a processor's caches hold, between reads: each read
+// then finds the group in memory, as a turn begun after other work does.
+void evictCaches() {
+    static std::vector<uint64_t> sweep((std::size_t{1} << 30) / sizeof(uint64_t), 1);
+    uint64_t sum = 0;
+    for (std::size_t i = 0; i < sweep.size(); i += 8) sum += sweep[i];
+    benchmark::DoNotOptimize(sum);
+}
+
+// The same reading with the caches emptied before each read: whether 4x the
+// quads costs 4x the time once the smaller group no longer waits in the cache.
+void BM_ReadGroupPlacementsCold(benchmark::State& state) {
+    HandleScene s([&] { return makeQuads(static_cast<int>(state.range(0))); }, ToolRotate, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        evictCaches();
+        state.ResumeTiming();
+        undo::Placements p = transform::ReadSelectionPlacements(transform::EditMode::Object);
+        benchmark::DoNotOptimize(p);
+    }
+}
+
 // A press of the turn handle and its first motion, 5 pixels along the line: the
 // placements are read there, then the group turns; the release (the record) is
 // not timed.
@@ -275,6 +297,7 @@ void BM_ThreeTurnRecordsMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadGroupPlacements)->Arg(120000)->Arg(480000)->Arg(1920000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGroupPlacementsCold)->Arg(120000)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_HandleTurnFirstMotion)->Arg(120000)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandleTurnClick)->Arg(480000)->ArgNames({"quads"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThreeTurnRecordsMemory)->Arg(250000)->ArgNames({"polygons"})->Unit(benchmark::kMillisecond)->Iterations(1);
