@@ -73,8 +73,9 @@ public:
     // opened, closed and selected as they were; the new ones and the ones taken
     // out go in; the present ones not listed are removed with everything below
     // them. A listed node that is neither a child of the parent nor taken out, or
-    // a key already used, raises an error before anything changes. One node at a time, Qt's tree looks for each one's
-    // row and shifts the rows after it: among thousands, each costs a walk.
+    // a key already used, raises an error before anything changes. One node at a
+    // time, Qt's tree looks for each one's row and shifts the rows after it:
+    // among thousands, each costs a walk.
     void ReplaceChildren(const std::string& parentKey, const std::vector<Child>& children);
     void Clear();
     int Count() const { return static_cast<int>(byKey_.Size()); }
