@@ -48,7 +48,8 @@ std::string pictureFile(Kind kind, int side) {
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
                 for (int k = 0; k < 3; ++k)
-                    s.pixels[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 3 + std::size_t(k)] = sample(x, y, k, side);
+                    s.pixels[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 3 + std::size_t(k)] =
+                        sample(x, y, k, side);
         bytes = bmptest::makeBmp(s);
     } else {
         bytes = jpegtest::writeJpeg(
@@ -61,7 +62,8 @@ std::string pictureFile(Kind kind, int side) {
                 if (kind == kProgressive) jpeg_simple_progression(&cinfo);
             });
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 

@@ -132,7 +132,8 @@ void checkClaimedSize(int64_t width, int64_t height, const ImageLimits& limits, 
                   offset);
     // Both sides are at most maxSide here, so the product fits.
     if (width * height > limits.maxPixels)
-        failImage(source, size + " is more than the " + grouped(uint64_t(limits.maxPixels)) + " pixels a picture may have",
+        failImage(source,
+                  size + " is more than the " + grouped(uint64_t(limits.maxPixels)) + " pixels a picture may have",
                   offset);
 }
 

@@ -117,7 +117,8 @@ void describeProgression(const jpeg_decompress_struct& d, char* out) {
                       lead, scan, component, coefficient, sent);
     else if (sent < 0)
         std::snprintf(out, JMSG_LENGTH_MAX,
-                      "%s %d refines component %d coefficient %d from bit %d, but no scan before it sent any of its bits",
+                      "%s %d refines component %d coefficient %d from bit %d, but no scan before it sent any of "
+                      "its bits",
                       lead, scan, component, coefficient, d.Ah);
     else
         std::snprintf(out, JMSG_LENGTH_MAX,

@@ -467,7 +467,8 @@ Image noisy(int w, int h) {
 }
 
 // The refusal of a file, or "" when it loads (its pixels in `image`).
-std::string refusalOf(const std::vector<uint8_t>& bytes, const std::string& source, std::shared_ptr<Image>* image = nullptr) {
+std::string refusalOf(const std::vector<uint8_t>& bytes, const std::string& source,
+                      std::shared_ptr<Image>* image = nullptr) {
     try {
         auto decoded = ombrel::decodeImage(bytes.data(), bytes.size(), source);
         if (image) *image = std::move(decoded);
@@ -500,7 +501,8 @@ TEST(ImageJpeg, AProgressiveFileLackingAnyOfItsScansIsRefusedOrGivesTheWholePict
             const std::vector<uint8_t> whole =
                 writeJpeg(picture.width, picture.height, kind.grey ? 1 : 3, kind.grey ? JCS_GRAYSCALE : JCS_RGB, 90,
                           fill, [&](jpeg_compress_struct& cinfo) {
-                              if (!kind.subsampled) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+                              if (!kind.subsampled)
+                                  cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
                               jpeg_simple_progression(&cinfo);
                               cinfo.arith_code = arithmetic ? TRUE : FALSE;
                           });
@@ -514,7 +516,8 @@ TEST(ImageJpeg, AProgressiveFileLackingAnyOfItsScansIsRefusedOrGivesTheWholePict
                 std::vector<uint8_t> bytes;
                 bool loads;
             };
-            std::vector<Case> cases = {{"the DC scan after the first AC scan", movedAfter(whole, scans[0], scans[1]), true}};
+            std::vector<Case> cases = {
+                {"the DC scan after the first AC scan", movedAfter(whole, scans[0], scans[1]), true}};
             for (std::size_t i = 0; i < scans.size(); ++i) {
                 std::vector<uint8_t> broken = whole;
                 broken[scans[i]] = 0xFE;
@@ -586,7 +589,8 @@ TEST(ImageJpeg, ArithmeticDataTheFileEndsIsRefusedAndDataAMarkerEndsLoads) {
             const std::size_t cut = begin + (end - begin) * std::size_t(quarter) / 4;
             const std::vector<uint8_t> head(scan.file.begin(), scan.file.begin() + long(cut));
             EXPECT_EQ(refusalOf(head, "/pictures/cut.jpg"),
-                      "cannot read image /pictures/cut.jpg: Premature end of JPEG file at offset " + std::to_string(cut));
+                      "cannot read image /pictures/cut.jpg: Premature end of JPEG file at offset " +
+                          std::to_string(cut));
 
             log.clear();
             const std::vector<uint8_t> ended = inserted(head, head.size(), {0xFF, 0xD9});

@@ -128,8 +128,8 @@ TEST(ImageLimits, EveryKindLoadsAtTheEdgeAndIsRefusedPastIt) {
         EXPECT_EQ(refusal(kind.bytes, edge), "");
         ombrel::ImageLimits narrow = edge;
         narrow.maxSide = kWidth - 1;
-        EXPECT_NE(refusal(kind.bytes, narrow).find(": 24 x 16 pixels is wider than the 23 pixels a side of a picture may have"),
-                  std::string::npos);
+        const char* wider = ": 24 x 16 pixels is wider than the 23 pixels a side of a picture may have";
+        EXPECT_NE(refusal(kind.bytes, narrow).find(wider), std::string::npos);
         ombrel::ImageLimits small = edge;
         small.maxPixels = kWidth * kHeight - 1;
         EXPECT_NE(refusal(kind.bytes, small).find(": 24 x 16 pixels is more than the 383 pixels a picture may have"),
@@ -239,7 +239,8 @@ TEST(ImageLimits, PicturesAtTheCeilingLoadAtWhatTheirSizeCosts) {
         s.pixels.assign(stride * std::size_t(h), 0);
         for (int y = 0; y < h; ++y)  // bottom-up rows
             for (int x = 0; x < w; ++x)
-                std::fill_n(s.pixels.begin() + long(std::size_t(h - 1 - y) * stride + std::size_t(x) * 3), 3, shade(x, y));
+                std::fill_n(s.pixels.begin() + long(std::size_t(h - 1 - y) * stride + std::size_t(x) * 3), 3,
+                            shade(x, y));
         return bmptest::makeBmp(s);
     };
     const auto rle8 = [](int w, int h) {
@@ -274,7 +275,8 @@ TEST(ImageLimits, PicturesAtTheCeilingLoadAtWhatTheirSizeCosts) {
     for (const auto& size : sizes)
         for (const auto& kind : kinds) {
             if (size.width != size.height && !kind.wideToo) continue;
-            SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(size.width) + " x " + std::to_string(size.height));
+            SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(size.width) + " x " +
+                         std::to_string(size.height));
             const int w = size.width, h = size.height;
             const std::vector<uint8_t> bytes = kind.make(w, h);
             const long before = peakmemory::restartPeak();
@@ -292,7 +294,8 @@ TEST(ImageLimits, PicturesAtTheCeilingLoadAtWhatTheirSizeCosts) {
             const std::size_t pixels = std::size_t(w) * std::size_t(h);
             ASSERT_EQ(image->rgba.size(), pixels * 4);
             EXPECT_EQ(image->index.size(), pixels);
-            for (const auto& [x, y] : {std::pair{0, 0}, {254, h - 1}, {255, h - 1}, {w - 1, h - 1}, {w / 2 + 3, h / 3 + 5}})
+            for (const auto& [x, y] :
+                 {std::pair{0, 0}, {254, h - 1}, {255, h - 1}, {w - 1, h - 1}, {w / 2 + 3, h / 3 + 5}})
                 EXPECT_NEAR(image->rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4], kind.red(x, y, h),
                             kind.tolerance)
                     << "at " << x << ", " << y;
