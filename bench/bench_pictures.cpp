@@ -30,15 +30,23 @@ uint8_t sample(int x, int y, int k, int side) {
     return uint8_t(((x + y * (k + 1)) * 255 / (2 * side) + (s & 31)) & 255);
 }
 
+// The pictures' folder, gone at the end: the largest files take 200 MB.
+struct Folder {
+    std::filesystem::path path;
+    Folder() : path(std::filesystem::temp_directory_path() / ("ombrel3_bench_pictures_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::string pictureFile(Kind kind, int side) {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("ombrel3_bench_pictures_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    const std::string path = (folder / (std::to_string(int(kind)) + "_" + std::to_string(side) +
-                                        (kind == kBmp24 ? ".bmp" : ".jpg")))
-                                 .string();
+    static const Folder folder;
+    const std::string name =
+        std::to_string(int(kind)) + "_" + std::to_string(side) + (kind == kBmp24 ? ".bmp" : ".jpg");
+    const std::string path = (folder.path / name).string();
     if (std::filesystem::exists(path)) return path;
     std::vector<uint8_t> bytes;
     if (kind == kBmp24) {
