@@ -255,6 +255,14 @@ void decodeRle(const Bytes& in, const Header& h, uint8_t* index) {
     }
 }
 
+// The headers read and the claimed size held against the limits, before anything else.
+Header judgedHeader(const Bytes& in, const std::string& source, const ImageLimits& limits) {
+    if (!isBmp(in.at(0), in.size())) in.fail("not a BMP file", 0);
+    const Header h = readHeader(in);
+    checkClaimedSize(h.width, h.height, limits, source, 18);
+    return h;
+}
+
 void put16(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
     out[at] = uint8_t(v), out[at + 1] = uint8_t(v >> 8);
 }
@@ -267,12 +275,14 @@ void put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
 
 bool isBmp(const uint8_t* data, std::size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
 
+void judgeBmpHeaders(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits) {
+    judgedHeader(Bytes(data, size, source), source, limits);
+}
+
 Image decodeBmp(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits) {
     const Bytes in(data, size, source);
-    if (!isBmp(data, size)) in.fail("not a BMP file", 0);
-    const Header h = readHeader(in);
+    const Header h = judgedHeader(in, source, limits);
     const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
-    checkClaimedSize(h.width, h.height, limits, source, 18);
 
     Image image;
     image.width = int(h.width);

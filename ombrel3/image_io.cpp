@@ -63,13 +63,23 @@ FileStamp stampOf(const std::string& path) {
     return {std::uintmax_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-std::vector<uint8_t> readWholeFile(const std::string& path, std::uintmax_t size) {
+void readInto(std::ifstream& in, uint8_t* to, std::size_t count, const std::string& path) {
+    in.read(reinterpret_cast<char*>(to), std::streamsize(count));
+    if (in.gcount() != std::streamsize(count)) throw ApiError("cannot read file " + path);
+}
+
+// The whole file, a BMP's headers judged before the rest is read: a file claiming
+// a picture past the limits costs no more than its headers.
+std::vector<uint8_t> readImageFile(const std::string& path, std::uintmax_t size, const ImageLimits& limits) {
     if (size > kMaxFileBytes) throw ApiError("cannot read file " + path + ": too large");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ApiError("cannot read file " + path);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (in.gcount() != std::streamsize(bytes.size())) throw ApiError("cannot read file " + path);
+    std::vector<uint8_t> bytes(std::min<std::size_t>(std::size_t(size), kBmpHeadBytes));
+    readInto(in, bytes.data(), bytes.size(), path);
+    if (isBmp(bytes.data(), bytes.size())) judgeBmpHeaders(bytes.data(), bytes.size(), path, limits);
+    const std::size_t head = bytes.size();
+    bytes.resize(std::size_t(size));
+    readInto(in, bytes.data() + head, bytes.size() - head, path);
     return bytes;
 }
 
@@ -86,6 +96,25 @@ bool endsWithNoCase(const std::string& text, const std::string& tail) {
                       [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
 }
 
+// 67108864 as 67,108,864: the limits are read by people.
+std::string grouped(uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3;) digits.insert(at -= 3, ",");
+    return digits;
+}
+
+// The planes as the file holds them; true colours get their palette afterwards.
+Image decodePixels(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits) {
+    if (isBmp(data, size)) return decodeBmp(data, size, source, limits);
+    if (isJpeg(data, size)) return decodeJpeg(data, size, source, limits);
+    failImage(source, "neither a BMP nor a JPEG file", 0);
+}
+
+std::shared_ptr<Image> withPalette(Image image) {
+    if (image.index.empty()) buildPalette(image);
+    return std::make_shared<Image>(std::move(image));
+}
+
 }  // namespace
 
 void failImage(const std::string& source, const std::string& what, std::size_t offset) {
@@ -94,27 +123,23 @@ void failImage(const std::string& source, const std::string& what, std::size_t o
 
 void checkClaimedSize(int64_t width, int64_t height, const ImageLimits& limits, const std::string& source,
                       std::size_t offset) {
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (width <= 0 || height <= 0) failImage(source, "dimensions " + size + " hold no pixel", offset);
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width <= 0 || height <= 0) failImage(source, size + " is no picture", offset);
     if (width > limits.maxSide || height > limits.maxSide)
-        failImage(source, "dimensions " + size + " exceed " + std::to_string(limits.maxSide) + " pixels a side",
+        failImage(source,
+                  size + " is " + (width > limits.maxSide ? "wider" : "taller") + " than the " +
+                      grouped(uint64_t(limits.maxSide)) + " pixels a side of a picture may have",
                   offset);
     // Both sides are at most maxSide here, so the product fits.
     if (width * height > limits.maxPixels)
-        failImage(source, "dimensions " + size + " exceed " + std::to_string(limits.maxPixels) + " pixels", offset);
+        failImage(source,
+                  size + " is more than the " + grouped(uint64_t(limits.maxPixels)) + " pixels a picture may have",
+                  offset);
 }
 
 std::shared_ptr<Image> decodeImage(const uint8_t* data, std::size_t size, const std::string& source,
                                    const ImageLimits& limits) {
-    Image image;
-    if (isBmp(data, size))
-        image = decodeBmp(data, size, source, limits);
-    else if (isJpeg(data, size))
-        image = decodeJpeg(data, size, source, limits);
-    else
-        failImage(source, "neither a BMP nor a JPEG file", 0);
-    if (image.index.empty()) buildPalette(image);
-    return std::make_shared<Image>(std::move(image));
+    return withPalette(decodePixels(data, size, source, limits));
 }
 
 std::shared_ptr<Image> decodeImage(const uint8_t* data, std::size_t size, const std::string& source) {
@@ -133,8 +158,14 @@ std::shared_ptr<Image> loadImageFile(const std::string& path) {
             if (auto image = it->second.image.lock()) return image;
         }
     }
-    const std::vector<uint8_t> bytes = readWholeFile(path, stamp.size);
-    auto image = decodeImage(bytes.data(), bytes.size(), path);
+    const ImageLimits limits;
+    Image pixels;
+    {
+        // The file's bytes go before the palette's index plane comes.
+        const std::vector<uint8_t> bytes = readImageFile(path, stamp.size, limits);
+        pixels = decodePixels(bytes.data(), bytes.size(), path, limits);
+    }
+    auto image = withPalette(std::move(pixels));
     std::lock_guard lock(c.mutex);
     c.byPath[key] = CachedImage{stamp.size, stamp.modified, image};
     if (c.byPath.size() > c.sweepAbove) c.sweep();

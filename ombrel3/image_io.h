@@ -16,12 +16,12 @@ namespace ombrel {
 // The largest picture the engine shows, checked on the size a file claims before
 // any plane exists: RLE runs and arithmetic coding describe large pictures in a
 // few bytes. Each picture becomes one texture, and 16384 is the side GL drivers
-// commonly hold (llvmpipe's too). Shown, a picture costs about ten bytes a pixel
-// (its planes, the texture and its smaller levels), so it may have as many
-// pixels as 8192 x 4096.
+// commonly hold (llvmpipe's too). 8192 x 8192 in all takes 64-megapixel photos
+// and 8K textures; shown, a picture costs about ten bytes a pixel (its planes,
+// the texture and its smaller levels), so such a one costs some 640 MB.
 struct ImageLimits {
     int maxSide = 16384;                      // width and height, in pixels
-    int64_t maxPixels = int64_t(8192) * 4096;  // width times height
+    int64_t maxPixels = int64_t(8192) * 8192;  // width times height
 };
 
 // Decodes BMP or JPEG data (recognised by content). Throws ApiError naming

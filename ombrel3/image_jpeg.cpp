@@ -63,10 +63,12 @@ std::size_t inputOffset(const jpeg_decompress_struct& cinfo, const uint8_t* data
 // progressive file's first DC scan. Later scans only refine what is there.
 bool scanBringsRows(const jpeg_decompress_struct& d) { return !d.progressive_mode || (d.Ss == 0 && d.Ah == 0); }
 
+// Rows of the scan being read come after the one it is in. Between scans, the row
+// count stands at the end of the scan before.
+bool rowsRemain(const jpeg_decompress_struct& d) { return d.input_iMCU_row + 1 < d.total_iMCU_rows; }
+
 // The scan's data stopped before its last MCU row: the rest would be made up.
-bool rowsMissing(const jpeg_decompress_struct& d) {
-    return scanBringsRows(d) && d.input_iMCU_row + 1 < d.total_iMCU_rows;
-}
+bool rowsMissing(const jpeg_decompress_struct& d) { return scanBringsRows(d) && rowsRemain(d); }
 
 // Logs "<source>: <what> at offset <n> (scan <s>, MCU row <r> of <t>)<after>".
 void logAtRow(const jpeg_decompress_struct& d, const char* what, unsigned row, const char* after) {
@@ -91,14 +93,38 @@ void logWarning(j_common_ptr cinfo) {
     logAtRow(d, text, d.input_iMCU_row + 1, "; the picture is whole");
 }
 
-// A scan refining a coefficient of its band that no scan has brought: libjpeg
-// refines zeros, and every pixel is wrong. (An AC scan before its DC one raises the
-// same warning for the DC, harmless if the DC scan comes later.) Read as the
-// warning is raised, before the library notes the scan as the coefficient's.
-bool refinesNothing(const jpeg_decompress_struct& d) {
+// A scan that sends a coefficient of its band from other bits than the scans before
+// it left (a refinement of what no scan brought or past a lost refinement, a first
+// pass sent again): libjpeg goes on from the wrong bits with only a warning, and most
+// pixels are wrong. Read as the warning is raised, before the library notes the
+// scan as the coefficient's. (An AC scan before its DC one warns of the DC, outside
+// its band: harmless if the DC scan comes later, which missingScans sees to.)
+bool sendsUnexpectedBits(const jpeg_decompress_struct& d) {
     const int component = d.err->msg_parm.i[0], coefficient = d.err->msg_parm.i[1];
-    return d.Ah > 0 && d.coef_bits && component >= 0 && component < d.num_components && coefficient >= d.Ss &&
-           coefficient <= d.Se && coefficient < DCTSIZE2 && d.coef_bits[component][coefficient] < 0;
+    return d.coef_bits && component >= 0 && component < d.num_components && coefficient >= d.Ss &&
+           coefficient <= d.Se && coefficient < DCTSIZE2;
+}
+
+// Names the scan, the component and the bits, for sendsUnexpectedBits.
+void describeProgression(const jpeg_decompress_struct& d, char* out) {
+    const int component = d.err->msg_parm.i[0], coefficient = d.err->msg_parm.i[1];
+    const int sent = d.coef_bits[component][coefficient], scan = d.input_scan_number;
+    const char* lead = "inconsistent progression: scan";
+    if (d.Ah == 0)
+        std::snprintf(out, JMSG_LENGTH_MAX,
+                      "%s %d sends component %d coefficient %d anew, the scans before it having sent its bits down "
+                      "to bit %d",
+                      lead, scan, component, coefficient, sent);
+    else if (sent < 0)
+        std::snprintf(out, JMSG_LENGTH_MAX,
+                      "%s %d refines component %d coefficient %d from bit %d, but no scan before it sent any of "
+                      "its bits",
+                      lead, scan, component, coefficient, d.Ah);
+    else
+        std::snprintf(out, JMSG_LENGTH_MAX,
+                      "%s %d refines component %d coefficient %d from bit %d, but the scans before it sent its bits "
+                      "down to bit %d only",
+                      lead, scan, component, coefficient, d.Ah, sent);
 }
 
 // The library "recovers" from missing or corrupt data by filling grey: a picture
@@ -108,21 +134,28 @@ bool refinesNothing(const jpeg_decompress_struct& d) {
 void emitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     ++cinfo->err->num_warnings;
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    const auto* d = cinfo->is_decompressor ? reinterpret_cast<j_decompress_ptr>(cinfo) : nullptr;
     switch (cinfo->err->msg_code) {
         case JWRN_ADOBE_XFORM:
         case JWRN_JFIF_MAJOR:
         case JWRN_BOGUS_ICC: return;
         case JWRN_JPEG_EOF:
-            // Only where the end leaves rows without data does it matter, and the
-            // scan being read says so as it meets the end marker put in its place.
-            reinterpret_cast<ErrorManager*>(cinfo->err)->ranOut = true;
+            // Only where the end leaves rows without data does it matter. Huffman-coded
+            // data says so as it meets the end marker put in its place; arithmetic-coded
+            // data meets markers in silence, so for it the file's end is the only word.
+            err->ranOut = true;
+            if (d && d->arith_code && rowsRemain(*d)) break;
             return;
         case JWRN_HIT_MARKER:
-            if (cinfo->is_decompressor && rowsMissing(*reinterpret_cast<j_decompress_ptr>(cinfo))) break;
+            if (d && rowsMissing(*d)) break;
             logWarning(cinfo);
             return;
         case JWRN_BOGUS_PROGRESSION:
-            if (cinfo->is_decompressor && refinesNothing(*reinterpret_cast<j_decompress_ptr>(cinfo))) break;
+            if (d && sendsUnexpectedBits(*d)) {
+                describeProgression(*d, err->message);
+                jumpOut(cinfo);
+            }
             logWarning(cinfo);
             return;
         case JWRN_EXTRANEOUS_DATA:
@@ -183,16 +216,19 @@ struct Decoder {
 
 // An end marker in place of whole scans leaves no warning behind: what no scan
 // brought (a component, or coefficients a progressive file never finished) is
-// missing data all the same.
-const char* missingScans(const jpeg_decompress_struct& cinfo) {
+// missing data all the same. Empty when nothing is missing.
+std::string missingScans(const jpeg_decompress_struct& cinfo) {
     for (int c = 0; c < cinfo.num_components; ++c)
         if (c >= 32 || !(reinterpret_cast<const ErrorManager*>(cinfo.err)->scanned & 1u << c))
-            return "a component that no scan holds";
-    if (!cinfo.progressive_mode || !cinfo.coef_bits) return nullptr;
+            return "component " + std::to_string(c) + ", which no scan holds";
+    if (!cinfo.progressive_mode || !cinfo.coef_bits) return {};
     for (int c = 0; c < cinfo.num_components; ++c)
         for (int k = 0; k < DCTSIZE2; ++k)
-            if (cinfo.coef_bits[c][k] != 0) return "progressive scans missing";
-    return nullptr;
+            if (const int bits = cinfo.coef_bits[c][k]; bits != 0)
+                return "progressive scans missing: component " + std::to_string(c) + " coefficient " +
+                       std::to_string(k) +
+                       (bits < 0 ? " has no bits" : " has its bits down to bit " + std::to_string(bits) + " only");
+    return {};
 }
 
 // Reads the headers up to the first scan, the scans watched as they come.
@@ -308,7 +344,8 @@ Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& sourc
             failImage(source, "no more scan lines", inputOffset(d->cinfo, data, size));
         appendRow(*d, image);
     }
-    if (const char* missing = missingScans(d->cinfo)) failImage(source, missing, inputOffset(d->cinfo, data, size));
+    if (const std::string missing = missingScans(d->cinfo); !missing.empty())
+        failImage(source, missing, inputOffset(d->cinfo, data, size));
     // No jpeg_finish_decompress: a file that lacks only its end marker is still whole.
     return image;
 }

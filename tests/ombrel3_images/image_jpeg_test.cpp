@@ -227,6 +227,16 @@ PlainDecode plainDecode(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+// How many colour samples differ from libjpeg's picture (all when the sizes differ).
+std::size_t samplesUnlike(const Image& image, const PlainDecode& plain) {
+    const std::size_t pixels = std::size_t(plain.width) * std::size_t(plain.height);
+    if (image.width != plain.width || image.height != plain.height) return std::max(pixels, std::size_t(1)) * 3;
+    std::size_t unlike = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+        for (std::size_t k = 0; k < 3; ++k) unlike += image.rgba[4 * i + k] != plain.rgb[3 * i + k];
+    return unlike;
+}
+
 // Where a scan's entropy data starts and where it ends (at the next marker).
 std::pair<std::size_t, std::size_t> scanData(const std::vector<uint8_t>& bytes, std::size_t sos) {
     const std::size_t begin = sos + 2 + (std::size_t(bytes[sos + 2]) << 8 | bytes[sos + 3]);
@@ -300,8 +310,8 @@ Image striped(int w, int h) {
 
 // What libjpeg decodes to a whole picture, warning or not, loads with libjpeg's
 // pixels, and the warning is logged with the file and the place. Arithmetic-coded
-// data that ends before the last row of its scan is read as libjpeg reads it:
-// the encoder leaves out the zeros a scan ends with, so whole files end so too.
+// data that a marker ends before the last row of its scan is read as libjpeg reads
+// it: the encoder leaves out the zeros a scan ends with, so whole files end so too.
 TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     const Image original = gradient(96, 64);
     const std::vector<uint8_t> base = colourJpeg(original, Layout::Baseline);
@@ -329,7 +339,7 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     std::fill(plainColour.rgba.begin(), plainColour.rgba.end(), 90);
     std::vector<uint8_t> looseScan = base;
     looseScan[sos + 2 + (std::size_t(base[sos + 2]) << 8 | base[sos + 3]) - 1] = 0x01;  // Ah/Al of a sequential scan
-    // Arithmetic-coded files cut inside their first scan (twenty MCU rows).
+    // Arithmetic-coded files cut inside their first scan (twenty MCU rows), a marker after the cut.
     const Image tall = gradient(96, 320);
     const std::vector<uint8_t> arithmetic = colourJpeg(tall, Layout::Arithmetic);
     const std::vector<uint8_t> arithmeticProgressive = colourJpeg(tall, Layout::ArithmeticProgressive);
@@ -368,7 +378,6 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
         {"arithmetic coded, striped below", colourJpeg(striped(96, 128), Layout::Arithmetic), {}},
         {"arithmetic progressive, striped below", colourJpeg(striped(96, 128), Layout::ArithmeticProgressive),
          endsEarly},
-        {"arithmetic coded, cut in the middle", arithmeticCut, endsInFirstScan},
         {"arithmetic coded, cut in the middle, an end marker after it", inserted(arithmeticCut, arithmeticCut.size(), {0xFF, 0xD9}),
          endsInFirstScan},
         {"arithmetic progressive, its first scan cut in the middle",
@@ -392,12 +401,7 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
             ADD_FAILURE() << e.what();
             continue;
         }
-        ASSERT_EQ(image->width, plain.width);
-        ASSERT_EQ(image->height, plain.height);
-        int differing = 0;
-        for (std::size_t i = 0; i < std::size_t(plain.width) * std::size_t(plain.height); ++i)
-            for (std::size_t k = 0; k < 3; ++k) differing += image->rgba[4 * i + k] != plain.rgb[3 * i + k];
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(samplesUnlike(*image, plain), 0u);
         for (const std::string& part : c.logged) EXPECT_NE(log.find(part), std::string::npos) << part << " in\n" << log;
     }
     ombrel::state().logFn = nullptr;
@@ -448,6 +452,161 @@ TEST(ImageJpeg, AProgressiveFileWithACoefficientLackingItsFirstPassIsRefused) {
             }
         }
     }
+}
+
+// Every block its own: the coder spends its bytes evenly over the rows and
+// every scan of a progressive file carries some.
+Image noisy(int w, int h) {
+    Image image = gradient(w, h);
+    uint32_t seed = 12345;
+    for (std::size_t i = 0; i < image.rgba.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i % 4 != 3) image.rgba[i] = uint8_t((image.rgba[i] + (seed >> 24)) / 2);
+    }
+    return image;
+}
+
+// The refusal of a file, or "" when it loads (its pixels in `image`).
+std::string refusalOf(const std::vector<uint8_t>& bytes, const std::string& source,
+                      std::shared_ptr<Image>* image = nullptr) {
+    try {
+        auto decoded = ombrel::decodeImage(bytes.data(), bytes.size(), source);
+        if (image) *image = std::move(decoded);
+    } catch (const ombrel::ApiError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A progressive file that lost a scan, its marker broken (the scan then reads as
+// stray bytes) or the scan cut out, must not load as a picture other than the
+// whole one: every later scan that refines a coefficient from bits the lost one
+// was to send makes libjpeg go on from the wrong bits with only a warning. An AC
+// scan before its DC scan, which libjpeg decodes right, loads as the whole file.
+TEST(ImageJpeg, AProgressiveFileLackingAnyOfItsScansIsRefusedOrGivesTheWholePicture) {
+    const Image picture = noisy(80, 48);
+    struct Kind {
+        const char* name;
+        bool grey, subsampled;
+    };
+    const Kind kinds[] = {{"grey", true, false}, {"colour 4:2:0", false, true}, {"colour 4:4:4", false, false}};
+    for (bool arithmetic : {false, true})
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(arithmetic ? "arithmetic, " : "Huffman, ") + kind.name);
+            const auto fill = [&](int y, uint8_t* row) {
+                const uint8_t* src = picture.rgba.data() + std::size_t(y) * std::size_t(picture.width) * 4;
+                for (int x = 0; x < picture.width; ++x)
+                    for (int k = 0; k < (kind.grey ? 1 : 3); ++k) row[x * (kind.grey ? 1 : 3) + k] = src[x * 4 + k];
+            };
+            const std::vector<uint8_t> whole =
+                writeJpeg(picture.width, picture.height, kind.grey ? 1 : 3, kind.grey ? JCS_GRAYSCALE : JCS_RGB, 90,
+                          fill, [&](jpeg_compress_struct& cinfo) {
+                              if (!kind.subsampled)
+                                  cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+                              jpeg_simple_progression(&cinfo);
+                              cinfo.arith_code = arithmetic ? TRUE : FALSE;
+                          });
+            std::shared_ptr<Image> wholePicture;
+            ASSERT_EQ(refusalOf(whole, "whole.jpg", &wholePicture), "");
+            const std::vector<std::size_t> scans = markers(whole, 0xDA);
+            ASSERT_GE(scans.size(), 6u);
+
+            struct Case {
+                std::string name;
+                std::vector<uint8_t> bytes;
+                bool loads;
+            };
+            std::vector<Case> cases = {
+                {"the DC scan after the first AC scan", movedAfter(whole, scans[0], scans[1]), true}};
+            for (std::size_t i = 0; i < scans.size(); ++i) {
+                std::vector<uint8_t> broken = whole;
+                broken[scans[i]] = 0xFE;
+                cases.push_back({"scan " + std::to_string(i + 1) + ", its marker broken", broken, false});
+                cases.push_back({"scan " + std::to_string(i + 1) + " cut out", withoutScan(whole, scans[i]), false});
+            }
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                std::shared_ptr<Image> image;
+                const std::string text = refusalOf(c.bytes, "/pictures/lost.jpg", &image);
+                if (c.loads) {
+                    EXPECT_EQ(text, "");
+                }
+                if (text.empty()) {
+                    ASSERT_TRUE(image);
+                    EXPECT_EQ(image->rgba, wholePicture->rgba) << "loaded as another picture";
+                    continue;
+                }
+                EXPECT_EQ(text.rfind("cannot read image /pictures/lost.jpg: ", 0), 0u) << text;
+                EXPECT_NE(text.find(" component "), std::string::npos) << "names no component: " << text;
+                EXPECT_NE(text.find(" at offset "), std::string::npos) << text;
+            }
+        }
+}
+
+// The luminance's refinement from bit 2 to bit 1 lost, the next one (from bit 1)
+// refines what was sent only to bit 2: the refusal names the scan that does it,
+// its component and the bits.
+TEST(ImageJpeg, ARefinementPastALostOneIsRefusedNamingTheScanAndComponent) {
+    for (Layout layout : {Layout::Progressive, Layout::ArithmeticProgressive}) {
+        SCOPED_TRACE(layout == Layout::Progressive ? "Huffman coded" : "arithmetic coded");
+        const std::vector<uint8_t> whole = colourJpeg(noisy(80, 48), layout);
+        const std::size_t lost = scanWhere(whole, [](int ss, int ah) { return ss == 1 && ah == 2; });
+        ASSERT_LT(lost, whole.size());
+        const std::string text = refusalOf(withoutScan(whole, lost), "/pictures/lost.jpg");
+        // Ten scans: the lost one is the sixth, so the tenth is read as the ninth.
+        EXPECT_NE(text.find("/pictures/lost.jpg: inconsistent progression: scan 9 refines component 0 coefficient 1 "
+                            "from bit 1, but the scans before it sent its bits down to bit 2 only at offset "),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// Arithmetic-coded data meets a marker in silence and goes on with zeros; where the
+// marker is the file's own, that is how whole files end (see above) and the file
+// loads as libjpeg reads it. Where the file itself ends with rows of the scan to
+// come, libjpeg's premature end is the only word of it, and the file is refused.
+TEST(ImageJpeg, ArithmeticDataTheFileEndsIsRefusedAndDataAMarkerEndsLoads) {
+    const Image picture = gradient(96, 320);  // twenty MCU rows
+    const std::vector<uint8_t> sequential = colourJpeg(picture, Layout::Arithmetic);
+    const std::vector<uint8_t> progressive = colourJpeg(picture, Layout::ArithmeticProgressive);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& file;
+        std::size_t sos;
+        bool laterScans;  // scans after the one cut, missing with an end marker after the cut
+    } cutScans[] = {{"sequential", sequential, markers(sequential, 0xDA).front(), false},
+                    {"progressive, its first scan", progressive, markers(progressive, 0xDA).front(), true},
+                    {"progressive, its last scan", progressive, markers(progressive, 0xDA).back(), false}};
+    std::string log;
+    ombrel::state().logFn = [](int32_t, const char* line, void* user) {
+        static_cast<std::string*>(user)->append(line).append("\n");
+    };
+    ombrel::state().logUser = &log;
+    for (const auto& scan : cutScans)
+        for (int quarter = 1; quarter <= 3; ++quarter) {
+            SCOPED_TRACE(std::string(scan.name) + ", cut at " + std::to_string(quarter) + "/4 of its data");
+            const auto [begin, end] = scanData(scan.file, scan.sos);
+            const std::size_t cut = begin + (end - begin) * std::size_t(quarter) / 4;
+            const std::vector<uint8_t> head(scan.file.begin(), scan.file.begin() + long(cut));
+            EXPECT_EQ(refusalOf(head, "/pictures/cut.jpg"),
+                      "cannot read image /pictures/cut.jpg: Premature end of JPEG file at offset " +
+                          std::to_string(cut));
+
+            log.clear();
+            const std::vector<uint8_t> ended = inserted(head, head.size(), {0xFF, 0xD9});
+            std::shared_ptr<Image> image;
+            const std::string text = refusalOf(ended, "/pictures/cut.jpg", &image);
+            if (scan.laterScans) {
+                EXPECT_NE(text.find("progressive scans missing"), std::string::npos) << text;
+                continue;
+            }
+            ASSERT_EQ(text, "");
+            EXPECT_EQ(samplesUnlike(*image, plainDecode(ended)), 0u);
+            EXPECT_NE(log.find("/pictures/cut.jpg: arithmetic-coded data ends early at offset "), std::string::npos)
+                << log;
+        }
+    ombrel::state().logFn = nullptr;
+    ombrel::state().logUser = nullptr;
 }
 
 TEST(ImageJpeg, LimitsRefuseLargeImagesBeforeDecoding) {

@@ -3,12 +3,16 @@
 #include "bmp_builder.h"
 #include "jpeg_builder.h"
 #include "peak_memory.h"
+#include "temp_folder.h"
 
 #include "api_support.h"
 #include "image_io.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 using bmptest::BmpSpec;
@@ -124,22 +128,30 @@ TEST(ImageLimits, EveryKindLoadsAtTheEdgeAndIsRefusedPastIt) {
         EXPECT_EQ(refusal(kind.bytes, edge), "");
         ombrel::ImageLimits narrow = edge;
         narrow.maxSide = kWidth - 1;
-        EXPECT_NE(refusal(kind.bytes, narrow).find("exceed 23 pixels a side"), std::string::npos);
+        const char* wider = ": 24 x 16 pixels is wider than the 23 pixels a side of a picture may have";
+        EXPECT_NE(refusal(kind.bytes, narrow).find(wider), std::string::npos);
         ombrel::ImageLimits small = edge;
         small.maxPixels = kWidth * kHeight - 1;
-        EXPECT_NE(refusal(kind.bytes, small).find("exceed 383 pixels"), std::string::npos);
+        EXPECT_NE(refusal(kind.bytes, small).find(": 24 x 16 pixels is more than the 383 pixels a picture may have"),
+                  std::string::npos);
     }
 }
 
-// Claims past what the engine shows, a few bytes describing gigabytes (RLE skips,
-// arithmetic coding's left-out zeros): refused with the reason before any plane
-// or decoder buffer exists; and so is RLE data that fails within the ceiling.
+// Claims one pixel past what the engine shows, a few bytes describing gigabytes
+// (RLE skips, arithmetic coding's left-out zeros): refused with the size and the
+// limit in words before any plane or decoder buffer exists; and so is RLE data that
+// fails at the ceiling.
 TEST(ImageLimits, ClaimsPastTheCeilingAreRefusedBeforeAnyPlane) {
-    struct Claim {
-        const char* name;
+    const struct {
         int width, height;
+        const char* reason;
+    } claims[] = {
+        {16385, 8, ": 16385 x 8 pixels is wider than the 16,384 pixels a side of a picture may have at offset "},
+        {8, 16385, ": 8 x 16385 pixels is taller than the 16,384 pixels a side of a picture may have at offset "},
+        // 67,108,865 pixels: one past 8192 x 8192.
+        {8065, 8321, ": 8065 x 8321 pixels is more than the 67,108,864 pixels a picture may have at offset "},
+        {16384, 16384, ": 16384 x 16384 pixels is more than the 67,108,864 pixels a picture may have at offset "},
     };
-    const Claim claims[] = {{"a side past 16384", 16385, 8}, {"7000 x 7000", 7000, 7000}, {"16000 x 3000", 16000, 3000}};
     struct Case {
         std::string name;
         std::vector<uint8_t> bytes;
@@ -147,14 +159,15 @@ TEST(ImageLimits, ClaimsPastTheCeilingAreRefusedBeforeAnyPlane) {
     };
     std::vector<Case> cases;
     for (const Kind& kind : everyKind())
-        for (const Claim& claim : claims)
-            cases.push_back({std::string(kind.name) + ", " + claim.name, kind.claim(kind.bytes, claim.width, claim.height),
-                             "exceed "});
+        for (const auto& claim : claims)
+            cases.push_back({std::string(kind.name) + ", " + std::to_string(claim.width) + " x " +
+                                 std::to_string(claim.height),
+                             kind.claim(kind.bytes, claim.width, claim.height), claim.reason});
     for (bool four : {false, true}) {
         std::vector<uint8_t> cut = bmptest::makeBmp(rleSpec(four));
         cut.resize(cut.size() - 20);
-        cases.push_back({four ? "RLE4 cut, at the edge" : "RLE8 cut, at the edge", bmpClaim(cut, 16384, 2048),
-                         "RLE data ends before the end-of-bitmap mark"});
+        cases.push_back({four ? "RLE4 cut, at the ceiling" : "RLE8 cut, at the ceiling", bmpClaim(cut, 16384, 4096),
+                         "RLE data ends before the end-of-bitmap mark at offset "});
     }
 
     const long before = peakmemory::restartPeak();
@@ -162,26 +175,133 @@ TEST(ImageLimits, ClaimsPastTheCeilingAreRefusedBeforeAnyPlane) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string text = refusal(c.bytes, ombrel::ImageLimits{});
-        EXPECT_EQ(text.rfind("cannot read image /pictures/claim: ", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("cannot read image /pictures/claim", 0), 0u) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-        EXPECT_NE(text.find(" at offset "), std::string::npos) << text;
     }
     EXPECT_LT(peakmemory::peakKb() - before, 16 * 1024) << "kB resident beyond the start";
 }
 
-// The engine's own ceiling, not one made for the test: a picture of 16384 x 2048
-// pixels, as large as any may be, loads (a few RLE bytes for 160 MB of planes).
-TEST(ImageLimits, APictureAtTheCeilingLoads) {
-    BmpSpec s = bmpSpec(8, 1);
-    s.width = 16384;
-    s.height = 2048;
-    s.pixels = {255, 5, 0, 1};  // a run on the bottom row, the end
-    const std::vector<uint8_t> bytes = bmptest::makeBmp(s);
-    const auto image = ombrel::decodeImage(bytes.data(), bytes.size(), "/pictures/edge.bmp");
-    ASSERT_EQ(image->width, 16384);
-    ASSERT_EQ(image->height, 2048);
-    EXPECT_EQ(image->index[std::size_t(2047) * 16384 + 254], 5) << "the run on the bottom row";
-    EXPECT_EQ(image->index[std::size_t(2047) * 16384 + 255], 0);
+// A file as large as what it claims, read through the engine's own loader: every
+// BMP kind is judged by its headers first, so a picture past the ceiling costs
+// no more than them (the file is sparse; reading it would cost 256 MB).
+TEST(ImageLimits, AnOversizedBmpOfEveryKindIsRefusedBeforeItsPixelsAreRead) {
+    TempFolder folder;
+    const long before = peakmemory::restartPeak();
+    ASSERT_GT(before, 0) << "no peak resident size to read";
+    for (const Kind& kind : everyKind()) {
+        if (std::string(kind.name).rfind("BMP", 0) != 0) continue;
+        SCOPED_TRACE(kind.name);
+        const std::string path = folder.file("oversized.bmp");
+        {
+            const std::vector<uint8_t> bytes = kind.claim(kind.bytes, 16384, 8192);
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        std::filesystem::resize_file(path, std::uintmax_t(256) << 20);
+        try {
+            ombrel::loadImageFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const ombrel::ApiError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "cannot read image " + path +
+                          ": 16384 x 8192 pixels is more than the 67,108,864 pixels a picture may have at offset 18");
+        }
+    }
+    EXPECT_LT(peakmemory::peakKb() - before, 16 * 1024) << "kB resident beyond the start";
+}
+
+// Pictures as large as the engine shows, both shapes of the ceiling, load; what
+// each costs is its planes (four bytes a pixel of colour, one of index) and, for
+// a progressive file, libjpeg's coefficients of the whole picture (two bytes a
+// sample), nothing more: no second pass over the file, no second copy of a plane.
+TEST(ImageLimits, PicturesAtTheCeilingLoadAtWhatTheirSizeCosts) {
+    // Flat 8 x 8 blocks of grey, which every coding keeps within a few levels.
+    const auto shade = [](int x, int y) { return uint8_t((x >> 3 ^ y >> 3) * 17); };
+    const auto jpeg = [&](int w, int h, int components, bool arithmetic, bool progressive, bool subsampled) {
+        return jpegtest::writeJpeg(
+            w, h, components, components == 4 ? JCS_CMYK : JCS_RGB, 75,
+            [&](int y, uint8_t* row) {
+                for (int x = 0; x < w; ++x) std::fill_n(row + x * components, components, shade(x, y));
+            },
+            [&](jpeg_compress_struct& cinfo) {
+                if (!subsampled)
+                    for (int c = 0; c < cinfo.num_components; ++c)
+                        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+                if (progressive) jpeg_simple_progression(&cinfo);
+                cinfo.arith_code = arithmetic ? TRUE : FALSE;
+            });
+    };
+    const auto bmp24 = [&](int w, int h) {
+        BmpSpec s = bmpSpec(24);
+        s.width = w;
+        s.height = h;
+        const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
+        s.pixels.assign(stride * std::size_t(h), 0);
+        for (int y = 0; y < h; ++y)  // bottom-up rows
+            for (int x = 0; x < w; ++x)
+                std::fill_n(s.pixels.begin() + long(std::size_t(h - 1 - y) * stride + std::size_t(x) * 3), 3,
+                            shade(x, y));
+        return bmptest::makeBmp(s);
+    };
+    const auto rle8 = [](int w, int h) {
+        BmpSpec s = bmpSpec(8, 1);
+        s.width = w;
+        s.height = h;
+        s.pixels = {255, 5, 0, 1};  // a run on the bottom row, the end
+        return bmptest::makeBmp(s);
+    };
+    const auto grey = [&](int x, int y, int) { return int(shade(x, y)); };
+    const struct {
+        const char* name;
+        int coefficientBytes;  // a pixel, in libjpeg's buffers of the whole picture
+        std::function<std::vector<uint8_t>(int w, int h)> make;
+        std::function<int(int x, int y, int height)> red;
+        int tolerance;
+        bool wideToo;  // the slowest to make are made square only: the shape changes nothing in them
+    } kinds[] = {
+        {"BMP RLE8", 0, rle8, [](int x, int y, int height) { return y == height - 1 && x < 255 ? 75 : 0; }, 0, true},
+        {"BMP 24 bits", 0, bmp24, grey, 0, true},
+        {"JPEG baseline", 0, [&](int w, int h) { return jpeg(w, h, 3, false, false, true); }, grey, 6, true},
+        {"JPEG progressive 4:4:4", 6, [&](int w, int h) { return jpeg(w, h, 3, false, true, false); }, grey, 6, false},
+        {"JPEG arithmetic progressive 4:2:0", 3, [&](int w, int h) { return jpeg(w, h, 3, true, true, true); }, grey, 6,
+         true},
+        // Inverted ink: the product of ink and black.
+        {"JPEG CMYK progressive", 8, [&](int w, int h) { return jpeg(w, h, 4, false, true, false); },
+         [&](int x, int y, int) { return shade(x, y) * shade(x, y) / 255; }, 6, false},
+    };
+    const struct {
+        int width, height;
+    } sizes[] = {{8192, 8192}, {16384, 4096}};
+    for (const auto& size : sizes)
+        for (const auto& kind : kinds) {
+            if (size.width != size.height && !kind.wideToo) continue;
+            SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(size.width) + " x " +
+                         std::to_string(size.height));
+            const int w = size.width, h = size.height;
+            const std::vector<uint8_t> bytes = kind.make(w, h);
+            const long before = peakmemory::restartPeak();
+            ASSERT_GT(before, 0) << "no peak resident size to read";
+            std::shared_ptr<Image> image;
+            try {
+                image = ombrel::decodeImage(bytes.data(), bytes.size(), "/pictures/ceiling");
+            } catch (const ombrel::ApiError& e) {
+                ADD_FAILURE() << e.what();
+                continue;
+            }
+            const long costKb = peakmemory::peakKb() - before;
+            ASSERT_EQ(image->width, w);
+            ASSERT_EQ(image->height, h);
+            const std::size_t pixels = std::size_t(w) * std::size_t(h);
+            ASSERT_EQ(image->rgba.size(), pixels * 4);
+            EXPECT_EQ(image->index.size(), pixels);
+            for (const auto& [x, y] :
+                 {std::pair{0, 0}, {254, h - 1}, {255, h - 1}, {w - 1, h - 1}, {w / 2 + 3, h / 3 + 5}})
+                EXPECT_NEAR(image->rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4], kind.red(x, y, h),
+                            kind.tolerance)
+                    << "at " << x << ", " << y;
+            const long planesKb = long(pixels * std::size_t(5 + kind.coefficientBytes) / 1024);
+            EXPECT_LT(costKb, planesKb + 32 * 1024) << "kB resident for " << planesKb << " kB of planes";
+        }
 }
 
 }  // namespace

@@ -363,6 +363,9 @@ TEST_F(TextureCommandsTest, ANewBitmapIsLoadedOnceAndAFileThatDoesNotLoadIsSaid)
         EXPECT_EQ(text.rfind(std::string("Unsupported bitmap.\n"), 0), 0u) << text;
         EXPECT_NE(text.find(file), std::string::npos) << text;
     }
+    // The size and the limit in words below it.
+    const std::string wider = ": 100000 x 100000 pixels is wider than the 16,384 pixels a side of a picture may have";
+    EXPECT_NE(said[1].find(huge.string() + wider), std::string::npos) << said[1];
     EXPECT_EQ(platform_.prompts.shown().front().filter,
               "Bitmaps (*.bmp);;JPEG Images (*.jpg);;Images (*.bmp *.jpg)");
 }
