@@ -237,7 +237,8 @@ struct XObject {
     std::size_t offset = 0;
     std::vector<double> nums;
     std::vector<std::string> strings;
-    std::vector<std::string> refs;
+    // References ({ name }), each with how many kids came before it.
+    std::vector<std::pair<std::size_t, std::string>> refs;
     std::vector<std::unique_ptr<XObject>> kids;
 };
 
@@ -311,7 +312,7 @@ private:
                     for (;;) {
                         Token r = lex_.next();
                         if (r.type == Tok::CBrace) break;
-                        if (isName(r)) obj->refs.emplace_back(r.text);
+                        if (isName(r)) obj->refs.emplace_back(obj->kids.size(), r.text);
                         else if (r.type != Tok::Guid && r.type != Tok::Separator)
                             failAt(source_, r.offset, "bad reference in " + obj->type);
                     }
@@ -591,14 +592,23 @@ private:
         }
         std::vector<MaterialFill> faceFill;
         if (const XObject* ml = kid(o, "MeshMaterialList")) {
+            // Material indices count the materials in the order the list holds
+            // them, whether written in it or named.
             std::vector<const XObject*> mats;
-            for (const auto& k : ml->kids)
-                if (k->type == "Material") mats.push_back(k.get());
-            for (const std::string& r : ml->refs) {
-                auto it = namedMaterials_.find(r);
-                if (it == namedMaterials_.end()) failAt(source_, ml->offset, "unknown material \"" + r + "\"");
-                mats.push_back(it->second);
+            std::size_t ref = 0;
+            auto namedUpTo = [&](std::size_t kidsBefore) {
+                for (; ref < ml->refs.size() && ml->refs[ref].first <= kidsBefore; ++ref) {
+                    const std::string& r = ml->refs[ref].second;
+                    auto it = namedMaterials_.find(r);
+                    if (it == namedMaterials_.end()) failAt(source_, ml->offset, "unknown material \"" + r + "\"");
+                    mats.push_back(it->second);
+                }
+            };
+            for (std::size_t k = 0; k < ml->kids.size(); ++k) {
+                namedUpTo(k);
+                if (ml->kids[k]->type == "Material") mats.push_back(ml->kids[k].get());
             }
+            namedUpTo(SIZE_MAX);
             Numbers q(*ml, source_);
             std::size_t nm = q.index(SIZE_MAX);
             std::size_t ni = q.index(q.left());

@@ -196,8 +196,9 @@ void spellText(const XNode& n, Spelling spell, std::string& out) {
     for (float v : n.floats) out += std::to_string(v) + ";";
     for (uint32_t v : n.indices) out += std::to_string(v) + ",";
     if (!n.text.empty()) out += "\"" + n.text + "\";";
-    for (const std::string& r : n.refs) out += "{ " + r + " }\n";
+    // Inline materials first: a material index counts them in the order written.
     for (const XNode& k : n.kids) spellText(k, spell, out);
+    for (const std::string& r : n.refs) out += "{ " + r + " }\n";
     out += "}\n";
 }
 
@@ -231,12 +232,12 @@ void spellBinary(const XNode& n, Spelling spell, std::string& out) {
         out += n.text;
         word(20);  // ';'
     }
+    for (const XNode& k : n.kids) spellBinary(k, spell, out);
     for (const std::string& r : n.refs) {
         word(10);
         name(r);
         word(11);
     }
-    for (const XNode& k : n.kids) spellBinary(k, spell, out);
     word(11);
 }
 
