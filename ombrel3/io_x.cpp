@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <unordered_map>
 
 namespace ombrel {
@@ -347,7 +346,7 @@ private:
                 case Tok::CBrace: return obj;
                 case Tok::Number:
                     // As every engine setter: what a float cannot hold is no coordinate.
-                    if (!std::isfinite(t.value) || std::fabs(t.value) > double(std::numeric_limits<float>::max()))
+                    if (!fitsFloat(t.value))
                         failAt(source_, t.offset, "number " + (t.text.empty() ? std::to_string(t.value) : std::string(t.text)) +
                                                       " in " + obj->type + " is not finite or beyond the float range");
                     obj->nums.push_back(t.value);
@@ -663,8 +662,7 @@ private:
     // frames that scale by 1e20 each put points at 1e40, or NaN.
     Vec3 placed(Vec3 v, const Matrix& m, std::size_t frameOffset, bool direction) const {
         const Vec3 r = toOurs(direction ? m.direction(v) : m.point(v));
-        constexpr double kMax = std::numeric_limits<float>::max();
-        if (!(std::fabs(r.x) <= kMax && std::fabs(r.y) <= kMax && std::fabs(r.z) <= kMax))
+        if (!fitsFloat(r))
             failAt(source_, frameOffset, std::string("the frame's transform puts a ") + (direction ? "normal" : "point") +
                                              " beyond the float range or at no finite place");
         return r;
