@@ -3,6 +3,7 @@
 // count or one item past it is refused naming the list, at the mesh; a face of
 // fewer than three corners is left out with a line in the log.
 #include "world_file_helpers.h"
+#include "x_binary_tokens.h"
 
 #include <functional>
 #include <string>
@@ -107,95 +108,71 @@ struct Layout {
 
 Written binary(const Mesh& m, const Mesh& counts, const Layout& layout) {
     Written w;
-    std::string& s = w.data;
-    s = layout.doubles ? "xof 0303bin 0064" : "xof 0303bin 0032";
-    auto word = [&](uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
-    auto dword = [&](uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
-    auto name = [&](const std::string& n) {
-        word(1);
-        dword(uint32_t(n.size()));
-        s += n;
-    };
-    auto ints = [&](const std::vector<uint32_t>& v) {
-        word(6);
-        dword(uint32_t(v.size()));
-        for (uint32_t x : v) dword(x);
-    };
-    auto floats = [&](const Vec& v) {
-        word(7);
-        dword(uint32_t(v.size()));
-        for (double x : v) {
-            if (layout.doubles) {
-                s.append(reinterpret_cast<const char*>(&x), 8);
-            } else {
-                const float f = float(x);
-                s.append(reinterpret_cast<const char*>(&f), 4);
-            }
-        }
-    };
+    w.data = layout.doubles ? "xof 0303bin 0064" : "xof 0303bin 0032";
+    XBinaryTokens t(w.data, layout.doubles);
     auto vectors = [&](const std::vector<Vec>& list, std::size_t count) {
-        ints({uint32_t(count)});
+        t.ints({uint32_t(count)});
         Vec all;
         for (const Vec& v : list) {
-            if (layout.tokenPerItem) floats(v);
+            if (layout.tokenPerItem) t.floats(v);
             all.insert(all.end(), v.begin(), v.end());
         }
-        if (!layout.tokenPerItem) floats(all);
+        if (!layout.tokenPerItem) t.floats(all);
     };
     auto faces = [&](const std::vector<Face>& list, std::size_t count) {
         std::vector<uint32_t> all{uint32_t(count)};
         if (layout.tokenPerItem) {
-            ints(all);
+            t.ints(all);
             all.clear();
         }
         for (const Face& f : list) {
             std::vector<uint32_t> item{uint32_t(f.size())};
             item.insert(item.end(), f.begin(), f.end());
-            if (layout.tokenPerItem) ints(item);
+            if (layout.tokenPerItem) t.ints(item);
             all.insert(all.end(), item.begin(), item.end());
         }
-        if (!layout.tokenPerItem) ints(all);
+        if (!layout.tokenPerItem) t.ints(all);
     };
     auto material = [&](const char* n, const Vec& colour) {
-        name("Material");
-        name(n);
-        word(10);
+        t.name("Material");
+        t.name(n);
+        t.open();
         Vec values = colour;
         values.insert(values.end(), {1, 0, 0, 0, 0, 0, 0, 0});
-        floats(values);
-        word(11);
+        t.floats(values);
+        t.close();
     };
     material("Red", {1, 0, 0});
-    name("Frame");
-    name("Body");
-    word(10);
-    w.mesh = s.size();
-    name("Mesh");
-    name("plate");
-    word(10);
+    t.name("Frame");
+    t.name("Body");
+    t.open();
+    w.mesh = w.data.size();
+    t.name("Mesh");
+    t.name("plate");
+    t.open();
     vectors(m.vertices, counts.vertices.size());
     faces(m.faces, counts.faces.size());
-    name("MeshNormals");
-    word(10);
+    t.name("MeshNormals");
+    t.open();
     vectors(m.normals, counts.normals.size());
     faces(m.normalFaces, counts.normalFaces.size());
-    word(11);
-    name("MeshTextureCoords");
-    word(10);
+    t.close();
+    t.name("MeshTextureCoords");
+    t.open();
     vectors(m.uvs, counts.uvs.size());
-    word(11);
-    name("MeshMaterialList");
-    word(10);
+    t.close();
+    t.name("MeshMaterialList");
+    t.open();
     std::vector<uint32_t> list{2, uint32_t(counts.materials.size())};
     list.insert(list.end(), m.materials.begin(), m.materials.end());
-    ints(list);
-    word(10);
-    name("Red");
-    word(11);
+    t.ints(list);
+    t.open();
+    t.name("Red");
+    t.close();
     material("Green", {0, 1, 0});
-    word(11);
-    word(11);
-    word(11);
+    t.close();
+    t.close();
+    t.close();
     return w;
 }
 
