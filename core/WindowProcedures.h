@@ -2,6 +2,8 @@
 // the window fills in; and the edit modes, read from its controls each time.
 #pragma once
 
+#include "WaitState.h"
+
 #include <string>
 
 namespace Globals {
@@ -22,21 +24,5 @@ bool IsPointEditing();
 // The same with "Polygon".
 bool IsPolygonEditing();
 bool IsTextureMappingLoaded();
-
-// The wait state for the length of a scope: started at construction, ended on
-// every way out. On the normal way (end) a failure rises to the trap like any
-// other; on the way out of an error it is only written to stderr.
-class WaitState {
-public:
-    WaitState();
-    ~WaitState();
-    WaitState(const WaitState&) = delete;
-    WaitState& operator=(const WaitState&) = delete;
-
-    void end();
-
-private:
-    bool ended_ = false;
-};
 
 }  // namespace Globals

@@ -162,7 +162,7 @@ void Form1::cmbBkgMap_Click() {
     const std::string path = platform::prompts().openFileName(request);
     // A cancelled dialog changes nothing.
     if (path.empty()) return;
-    const int32_t bitmap = OMBREL_bitmap_load(path.c_str(), -1);
+    const int32_t bitmap = textures::LoadBitmapFile(path, -1);
     if (bitmap == 0) {
         platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;

@@ -77,7 +77,7 @@ void Form1::CreateNewBackground() {
     const std::string name = scene::GetNewBkgName();
     const std::vector<std::string> chosen = Globals::GetOpenedBitmapFile(false);
     if (chosen.empty()) return;
-    const int32_t bitmap = OMBREL_bitmap_load(chosen.front().c_str(), -1);
+    const int32_t bitmap = textures::LoadBitmapFile(chosen.front(), -1);
     if (bitmap == 0) {
         platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;

@@ -1,6 +1,5 @@
 // Opening, starting, merging, saving and closing a world, the world's root
 // group and size, and the standard views.
-#include "BusyPointer.h"
 #include "Form1.h"
 
 #include "core/BoundingBox.h"
@@ -11,6 +10,7 @@
 #include "core/MultipleSelection.h"
 #include "core/SelectionChange.h"
 #include "core/StringProcedures.h"
+#include "core/WaitState.h"
 #include "entities/CameraGrp.h"
 #include "entities/LightGrp.h"
 #include "ombrel.h"
@@ -146,7 +146,7 @@ bool Form1::ConfirmDiscardWorld() {
 void Form1::LoadWorld(const std::string& FileName) {
     using namespace Globals;
     if (FileName.empty()) return;
-    BusyPointer busy(*this);
+    Globals::WaitState wait;
     releaseCardToggle();
     UnloadWorld();
     ResetControls();
@@ -155,6 +155,8 @@ void Form1::LoadWorld(const std::string& FileName) {
     if (OMBREL_engine_load_world(FileName.c_str(), "", bitmaps.c_str(), kLoadEditor) == -1) {
         const std::string said = core::WithReason("Error Loading World", core::EngineReason());
         mnuCloseFile_Click();
+        // The message shows over a window that waits no more.
+        wait.end();
         informationBox(said);
         return;
     }
@@ -273,12 +275,13 @@ void Form1::AddWorld(const std::string& FileName, const std::array<double, 3>& L
     AddedWorldEntities = {};
     AddedWorldFailure.clear();
     if (FileName.empty()) return;
-    BusyPointer busy(*this);
     // A new world has no file yet; any spelling of the open one is refused.
     if (CurrWorldFile != kUntitled && sameFile(FileName, CurrWorldFile)) {
         informationBox("This file is the one that is opened");
         return;
     }
+    // Over when this returns, before the caller reports a failure.
+    Globals::WaitState wait;
     const WorldEntities before = WorldEntities::Listed();
     // The folder names are case-sensitive here: the same "bitmaps" folder a load uses.
     const std::string bitmaps = GetFolderOfPath(FileName) + "bitmaps";
@@ -336,7 +339,7 @@ bool Form1::saveWorldTo(const std::string& path) {
     bool saved = false;
     {
         // A world of many light maps takes seconds to write.
-        BusyPointer busy(*this);
+        Globals::WaitState wait;
         saved = OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld) == 0;
     }
     if (saved) return true;

@@ -331,7 +331,7 @@ void formAnimation::cmdInsert_Click() {
 
 void formAnimation::InsertFrame(const std::string& path) {
     if (path.empty()) return;
-    if (OMBREL_bitmap_load(path.c_str(), -1) == 0) {
+    if (textures::LoadBitmapFile(path, -1) == 0) {
         platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }

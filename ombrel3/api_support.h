@@ -4,8 +4,6 @@
 
 #include "engine_state.h"
 
-#include <cfloat>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -37,7 +35,7 @@ World& needWorld();
 // no finite float (beyond 3.4e38, infinite or not a number) is refused before
 // anything is stored, so no setting can turn a face black or NaN.
 inline double needFloat(double v) {
-    if (!(std::fabs(v) <= FLT_MAX)) throw ApiError("the value is not a finite float");
+    if (!fitsFloat(v)) throw ApiError("the value is not a finite float");
     return v;
 }
 inline Vec3 needFloats(Vec3 v) { return {needFloat(v.x), needFloat(v.y), needFloat(v.z)}; }

@@ -1,6 +1,7 @@
 #include "io_text.h"
 
 #include "api_support.h"
+#include "vec.h"
 
 #include <charconv>
 #include <cmath>
@@ -63,8 +64,8 @@ void TextCursor::expect(std::string_view keyword) {
     if (w != keyword) fail("expected \"" + std::string(keyword) + "\", found \"" + std::string(w.substr(0, 40)) + "\"");
 }
 
-double TextCursor::number() {
-    std::string_view t = rawToken();
+double TextCursor::finiteNumber(std::string_view& t) {
+    t = rawToken();
     double v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || end != t.data() + t.size())
@@ -72,6 +73,19 @@ double TextCursor::number() {
     // "nan" and "inf" read as numbers, but no world holds one.
     if (!std::isfinite(v)) fail("\"" + std::string(t.substr(0, 40)) + "\" is not a finite number");
     return v;
+}
+
+double TextCursor::number() {
+    std::string_view t;
+    const double v = finiteNumber(t);
+    // As every setter of the engine: what the renderer's floats cannot hold is no value.
+    if (!fitsFloat(v)) fail("\"" + std::string(t.substr(0, 40)) + "\" is not finite or beyond the float range");
+    return v;
+}
+
+double TextCursor::wideNumber() {
+    std::string_view t;
+    return finiteNumber(t);
 }
 
 int64_t TextCursor::integer(int64_t lo, int64_t hi) {

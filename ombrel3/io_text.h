@@ -22,7 +22,10 @@ public:
 
     std::string_view word();
     void expect(std::string_view keyword);
+    // A number the world stores for the renderer: refused when no float holds it.
     double number();
+    // A number kept as a double, never drawn as it stands (a light map's frame).
+    double wideNumber();
     int64_t integer(int64_t lo, int64_t hi);
     bool flag() { return integer(0, 1) != 0; }
     std::string quoted();
@@ -37,6 +40,8 @@ public:
 private:
     void skipSpaces();
     std::string_view rawToken();
+    // The next token, t, as a finite number.
+    double finiteNumber(std::string_view& t);
 
     const char* pos_;
     const char* lineEnd_;

@@ -377,9 +377,9 @@ private:
         for (std::size_t i = 0; i < n; ++i) p.lights.push_back(static_cast<int32_t>(id()));  // file ids until the end
         if (!in_.lineDone()) {
             in_.expect("map");
-            p.mapOrigin = vec3();
-            p.mapU = vec3();
-            p.mapV = vec3();
+            // Texels per unit of a polygon far smaller than a texel pass the float range.
+            for (Vec3* v : {&p.mapOrigin, &p.mapU, &p.mapV})
+                for (int i = 0; i < 3; ++i) (*v)[i] = in_.wideNumber();
         }
         endOfRecord();
         if (n) boundPolygons_.push_back(p.handle);

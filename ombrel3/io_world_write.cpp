@@ -414,12 +414,13 @@ private:
         for (int32_t h : neededAnimations) animations_.add(h);
     }
 
+    // "Finite" as a load reads a number back: what a float holds.
     static bool finite(std::initializer_list<double> values) {
         for (double v : values)
-            if (!std::isfinite(v)) return false;
+            if (!fitsFloat(v)) return false;
         return true;
     }
-    static bool finite(const Vec3& v) { return ombrel::finite(v); }
+    static bool finite(const Vec3& v) { return fitsFloat(v); }
     static bool finite(const Chase& c) {
         return finite({c.distance, c.softness, c.speed, c.friction, c.elasticity, c.maxSpeed, c.fallHeight}) &&
                finite(c.offset) && finite(c.trackOffset) && finite(c.force);
@@ -428,7 +429,7 @@ private:
     bool finite(const Polygon& p) const {
         if (!finite({p.diminution})) return false;
         if ((flags_ & OMBREL_SAVE_FILLS) && bitmaps_.id(p.secondBitmap) &&
-            !(finite(p.mapOrigin) && finite(p.mapU) && finite(p.mapV)))
+            !(ombrel::finite(p.mapOrigin) && ombrel::finite(p.mapU) && ombrel::finite(p.mapV)))
             return false;
         for (int32_t ph : p.points)
             if (const Point* pt = lookup<Point>(ph))
@@ -459,11 +460,11 @@ private:
         return first;
     }
 
-    // A number written as "nan" or "inf" makes a file no load reads back: such a
-    // world is refused before any file is touched.
+    // A number written as "nan", "inf" or beyond the float range makes a file no
+    // load reads back: such a world is refused before any file is touched.
     void refuseNonFinite() const {
         auto refuse = [&](const std::string& what) {
-            throw ApiError("cannot write " + path_ + ": " + what + " holds a number that is not finite");
+            throw ApiError("cannot write " + path_ + ": " + what + " holds a number that is not finite or beyond the float range");
         };
         auto named = [](const char* kind, const std::string& name) { return std::string(kind) + " \"" + name + "\""; };
         if ((flags_ & OMBREL_SAVE_WORLD_OBJECTS) && !finite({w_.fogIntensity})) refuse("the atmosphere");

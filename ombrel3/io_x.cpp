@@ -8,13 +8,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
+#include <functional>
 #include <unordered_map>
 
 namespace ombrel {
@@ -31,11 +32,35 @@ constexpr std::size_t kHeaderSize = 16;
 
 enum class Tok { End, Name, String, Number, Guid, OBrace, CBrace, Separator };
 
+// What follows a number in the file. Text keeps the first three separators
+// after it, two bits each (none, ';', ','): a list's items end in ",", the list
+// in ";" ("x;y;z;," then "x;y;z;;"). Binary data says whether the number's list
+// token goes on, in itself or in another of its kind, or ends there.
+using Follow = uint8_t;
+constexpr Follow kRunGoesOn = 0x40, kRunEnds = 0x80;
+
+enum class Mark { Unmarked, Comma, End, RunGoesOn, RunEnds };
+
+// The mark of a number's list: its separator number `at` in text (0 is the
+// number's own), or where its binary list token ends.
+Mark markOf(Follow f, int at) {
+    if (f == kRunGoesOn) return Mark::RunGoesOn;
+    if (f == kRunEnds) return Mark::RunEnds;
+    switch (f >> (2 * at) & 3) {
+        case 1: return Mark::End;
+        case 2: return Mark::Comma;
+        default: return Mark::Unmarked;
+    }
+}
+
+bool endsList(Mark m) { return m == Mark::End || m == Mark::RunEnds; }
+
 struct Token {
     Tok type = Tok::End;
-    std::string_view text;
+    std::string_view text;  // a separator's character in text and binary alike
     double value = 0;
     std::size_t offset = 0;
+    Follow follow = 0;
 };
 
 class Lexer {
@@ -60,8 +85,8 @@ public:
             return t;
         }
         if (c == ';' || c == ',') {
-            ++p_;
             t.type = Tok::Separator;
+            t.text = d_.substr(p_++, 1);
             return t;
         }
         if (c == '"') {
@@ -136,7 +161,7 @@ public:
             --listLeft_;
             t.offset = p_;
             t.type = Tok::Number;
-            if (listFloats_) {
+            if (listId_ == 7) {
                 if (floatSize_ == 8) {
                     double v;
                     std::memcpy(&v, take(8), 8);
@@ -149,6 +174,7 @@ public:
             } else {
                 t.value = u32();
             }
+            t.follow = listLeft_ > 0 || sameKindFollows() ? kRunGoesOn : kRunEnds;
             return t;
         }
         t.offset = p_;
@@ -176,11 +202,16 @@ public:
                 std::size_t each = id == 6 ? 4 : floatSize_;
                 if (n > (d_.size() - p_) / each) failAt(source_, t.offset, "list of " + std::to_string(n) + " items longer than the file");
                 listLeft_ = n;
-                listFloats_ = id == 7;
+                listId_ = id;
                 return next();
             }
             case 10: t.type = Tok::OBrace; return t;
             case 11: t.type = Tok::CBrace; return t;
+            case 19:
+            case 20:
+                t.type = Tok::Separator;
+                t.text = id == 19 ? "," : ";";
+                return t;
             case 31:
                 t.type = Tok::Name;
                 t.text = "template";
@@ -195,6 +226,17 @@ public:
     }
 
 private:
+    // Whether a list token of the kind being read comes next with items in it:
+    // a writer may split one list over several tokens.
+    bool sameKindFollows() const {
+        for (std::size_t at = p_; d_.size() - at >= 6;) {
+            const auto* b = reinterpret_cast<const unsigned char*>(d_.data() + at);
+            if ((b[0] | b[1] << 8) != listId_) return false;
+            if (b[2] | b[3] | b[4] | b[5]) return true;
+            at += 6;
+        }
+        return false;
+    }
     const char* take(std::size_t n) {
         if (n > d_.size() - p_) failAt(source_, p_, "the data ends inside a token");
         const char* s = d_.data() + p_;
@@ -216,7 +258,7 @@ private:
     std::size_t floatSize_;
     std::size_t p_ = kHeaderSize;
     uint32_t listLeft_ = 0;
-    bool listFloats_ = false;
+    uint16_t listId_ = 0;  // 6 integers, 7 floats
 };
 
 // ---------------------------------------------------------------- data objects
@@ -236,8 +278,10 @@ struct XObject {
     std::string type, name;
     std::size_t offset = 0;
     std::vector<double> nums;
+    std::vector<Follow> follow;  // one for each number
     std::vector<std::string> strings;
-    std::vector<std::string> refs;
+    // References ({ name }), each with how many kids came before it.
+    std::vector<std::pair<std::size_t, std::string>> refs;
     std::vector<std::unique_ptr<XObject>> kids;
 };
 
@@ -292,26 +336,36 @@ private:
             t = lex_.next();
         }
         if (t.type != Tok::OBrace) failAt(source_, t.offset, "expected '{' after " + obj->type);
+        // Separators kept since the last number, while nothing else came between.
+        int separators = -1;
         for (;;) {
             t = lex_.next();
+            if (t.type != Tok::Separator) separators = -1;
             switch (t.type) {
                 case Tok::End: failAt(source_, t.offset, "the file ends inside " + obj->type);
                 case Tok::CBrace: return obj;
                 case Tok::Number:
                     // As every engine setter: what a float cannot hold is no coordinate.
-                    if (!std::isfinite(t.value) || std::fabs(t.value) > double(std::numeric_limits<float>::max()))
+                    if (!fitsFloat(t.value))
                         failAt(source_, t.offset, "number " + (t.text.empty() ? std::to_string(t.value) : std::string(t.text)) +
                                                       " in " + obj->type + " is not finite or beyond the float range");
                     obj->nums.push_back(t.value);
+                    obj->follow.push_back(t.follow);
+                    if (t.follow == 0) separators = 0;
+                    break;
+                case Tok::Separator:
+                    if (separators >= 0 && !t.text.empty()) {
+                        obj->follow.back() |= static_cast<Follow>((t.text == ";" ? 1 : 2) << (2 * separators));
+                        if (++separators == 3) separators = -1;
+                    }
                     break;
                 case Tok::String: obj->strings.emplace_back(t.text); break;
-                case Tok::Guid:
-                case Tok::Separator: break;
+                case Tok::Guid: break;
                 case Tok::OBrace:  // a reference: { name } or { <guid> }
                     for (;;) {
                         Token r = lex_.next();
                         if (r.type == Tok::CBrace) break;
-                        if (isName(r)) obj->refs.emplace_back(r.text);
+                        if (isName(r)) obj->refs.emplace_back(obj->kids.size(), r.text);
                         else if (r.type != Tok::Guid && r.type != Tok::Separator)
                             failAt(source_, r.offset, "bad reference in " + obj->type);
                     }
@@ -330,6 +384,11 @@ class Numbers {
 public:
     Numbers(const XObject& o, const std::string& source) : o_(o), source_(source) {}
     double take() {
+        if (list_) {
+            // An item may not run on past the end the file marks for its list.
+            if (i_ > itemStart_ && endsList(markOf(o_.follow[i_ - 1], 1))) failShort();
+            if (i_ >= o_.nums.size()) failShort();
+        }
         if (i_ >= o_.nums.size()) failAt(source_, o_.offset, o_.type + " holds fewer values than it announces");
         return o_.nums[i_++];
     }
@@ -343,12 +402,113 @@ public:
         return static_cast<std::size_t>(v);
     }
     std::size_t left() const { return o_.nums.size() - i_; }
-    bool done() const { return i_ >= o_.nums.size(); }
+
+    // Where an item starting at a place ends: how many numbers it spans (0 when
+    // none can start there) and which separator after its last one is the list's.
+    struct Shape {
+        std::size_t size = 0;
+        int mark = 1;
+    };
+    using Span = std::function<Shape(const std::vector<double>& nums, std::size_t at)>;
+    static Span fixed(std::size_t size) {
+        return [size](const std::vector<double>& nums, std::size_t at) {
+            return Shape{nums.size() - at >= size ? size : 0};
+        };
+    }
+    // A count, then that many numbers; with none, the count's second separator
+    // ends them ("0;;,").
+    static Span counted() {
+        return [](const std::vector<double>& nums, std::size_t at) -> Shape {
+            if (at >= nums.size()) return {};
+            const double k = nums[at];
+            if (!(k >= 0 && k == std::floor(k) && k < double(nums.size() - at))) return {};
+            return {1 + static_cast<std::size_t>(k), k == 0 ? 2 : 1};
+        };
+    }
+
+    // Reads a list of count items, each by readItem. Where the file marks the
+    // list's end, the count must end there: a list that ends before its count is
+    // met, or goes on after it, is refused naming the list, at the mesh.
+    struct ListName {
+        std::string mesh;    // "Mesh \"name\""
+        std::size_t offset;  // where the mesh starts
+        const char* list;    // "vertex list"
+    };
+    void list(const ListName& name, std::size_t count, const Span& span, const std::function<void()>& readItem) {
+        list_ = &name;
+        count_ = count;
+        // No items: what follows may still be this list's.
+        if (count == 0 && itemsGoOnToEnd(i_, span, Mark::Comma)) failLong();
+        Mark previous = Mark::Unmarked;
+        for (done_ = 0; done_ < count; ++done_) {
+            itemStart_ = i_;
+            readItem();
+            const Mark mark = markOf(o_.follow[i_ - 1], span(o_.nums, itemStart_).mark);
+            if (done_ + 1 < count) {
+                // Some exporters end every item with ";;": a mark the next item
+                // repeats is theirs, not the list's end.
+                if (mark == Mark::RunEnds || (mark == Mark::End && itemAt(i_, span).mark != Mark::End)) {
+                    ++done_;
+                    failShort();
+                }
+            } else if (mark == Mark::RunGoesOn || (mark == Mark::Comma && itemsGoOnToEnd(i_, span, Mark::Comma)) ||
+                       (mark == Mark::End && previous == Mark::End && itemsGoOnToEnd(i_, span, Mark::End))) {
+                failLong();
+            }
+            previous = mark;
+        }
+        list_ = nullptr;
+    }
+    // The last list of the object: nothing may follow it.
+    void listEndsObject(const ListName& name, std::size_t count) {
+        list_ = &name;
+        count_ = count;
+        if (i_ < o_.nums.size()) failLong();
+        list_ = nullptr;
+    }
 
 private:
+    // The whole item that starts at `at`: its size (0 when none can, or the list
+    // ends inside it) and the mark after it.
+    struct Item {
+        std::size_t size = 0;
+        Mark mark = Mark::Unmarked;
+    };
+    Item itemAt(std::size_t at, const Span& span) const {
+        const Shape shape = span(o_.nums, at);
+        if (shape.size == 0) return {};
+        for (std::size_t j = at; j + 1 < at + shape.size; ++j)
+            if (endsList(markOf(o_.follow[j], 1))) return {};
+        return {shape.size, markOf(o_.follow[at + shape.size - 1], shape.mark)};
+    }
+    // Whether items from `at` on, each going on as `goesOn` says, reach one that
+    // ends the list with more of the object after it. An exporter's ";," before
+    // the next list runs into something that is no such item; an item that ends
+    // the object is the next list's only one ("1;\n1;6;;"), or left for the check
+    // that the object's numbers are used up.
+    bool itemsGoOnToEnd(std::size_t at, const Span& span, Mark goesOn) const {
+        for (;;) {
+            const Item item = itemAt(at, span);
+            if (item.size == 0) return false;
+            if (endsList(item.mark)) return at + item.size < o_.nums.size();
+            if (item.mark != goesOn && item.mark != Mark::RunGoesOn) return false;
+            at += item.size;
+        }
+    }
+    [[noreturn]] void failShort() const {
+        failAt(source_, list_->offset, list_->mesh + ": the " + list_->list + " ends after " + std::to_string(done_) +
+                                           " of the " + std::to_string(count_) + " items its count announces");
+    }
+    [[noreturn]] void failLong() const {
+        failAt(source_, list_->offset, list_->mesh + ": the " + list_->list + " holds more than the " +
+                                           std::to_string(count_) + " items its count announces");
+    }
+
     const XObject& o_;
     const std::string& source_;
     std::size_t i_ = 0;
+    const ListName* list_ = nullptr;
+    std::size_t count_ = 0, done_ = 0, itemStart_ = 0;
 };
 
 // ---------------------------------------------------------------- building
@@ -502,76 +662,87 @@ private:
     // frames that scale by 1e20 each put points at 1e40, or NaN.
     Vec3 placed(Vec3 v, const Matrix& m, std::size_t frameOffset, bool direction) const {
         const Vec3 r = toOurs(direction ? m.direction(v) : m.point(v));
-        constexpr double kMax = std::numeric_limits<float>::max();
-        if (!(std::fabs(r.x) <= kMax && std::fabs(r.y) <= kMax && std::fabs(r.z) <= kMax))
+        if (!fitsFloat(r))
             failAt(source_, frameOffset, std::string("the frame's transform puts a ") + (direction ? "normal" : "point") +
                                              " beyond the float range or at no finite place");
         return r;
     }
 
-    // frameOffset: where the frame whose transform places the mesh starts.
-    void mesh(const XObject& o, int32_t group, const Matrix& m, std::size_t frameOffset) {
-        Numbers n(o, source_);
-        std::size_t nv = n.index(n.left() / 3);
-        std::vector<Vec3> verts;
-        verts.reserve(nv);
-        for (std::size_t i = 0; i < nv; ++i) {
+    // A list of faces: each a corner count, then indices below `points`.
+    std::vector<std::vector<std::size_t>> faceList(Numbers& n, const Numbers::ListName& name, std::size_t points,
+                                                   const std::function<void(std::size_t)>& outOfRange) {
+        const std::size_t count = n.index(SIZE_MAX);
+        std::vector<std::vector<std::size_t>> faces;
+        faces.reserve(std::min(count, n.left()));
+        n.list(name, count, Numbers::counted(), [&] {
+            const std::size_t k = n.index(SIZE_MAX);
+            std::vector<std::size_t> face;
+            face.reserve(std::min(k, n.left()));
+            for (std::size_t i = 0; i < k; ++i) {
+                const std::size_t idx = n.index(SIZE_MAX);
+                if (idx >= points) outOfRange(idx);
+                face.push_back(idx);
+            }
+            faces.push_back(std::move(face));
+        });
+        return faces;
+    }
+
+    // A list of points or directions, placed by the frame.
+    std::vector<Vec3> vectorList(Numbers& n, const Numbers::ListName& name, const Matrix& m, std::size_t frameOffset,
+                                 bool direction) {
+        const std::size_t count = n.index(SIZE_MAX);
+        std::vector<Vec3> out;
+        out.reserve(std::min(count, n.left() / 3));
+        n.list(name, count, Numbers::fixed(3), [&] {
             Vec3 v;
             v.x = n.take();
             v.y = n.take();
             v.z = n.take();
-            verts.push_back(placed(v, m, frameOffset, false));
-        }
-        std::size_t nf = n.index(n.left());
-        std::vector<std::vector<std::size_t>> faces;
-        faces.reserve(nf);
-        for (std::size_t f = 0; f < nf; ++f) {
-            std::size_t k = n.index(n.left());
-            std::vector<std::size_t> face;
-            face.reserve(k);
-            for (std::size_t i = 0; i < k; ++i) {
-                std::size_t idx = n.index(SIZE_MAX);
-                if (idx >= nv) failAt(source_, o.offset, "Mesh: vertex index " + std::to_string(idx) + " out of range");
-                face.push_back(idx);
-            }
-            faces.push_back(std::move(face));
-        }
+            out.push_back(placed(v, m, frameOffset, direction));
+        });
+        return out;
+    }
+
+    // frameOffset: where the frame whose transform places the mesh starts.
+    void mesh(const XObject& o, int32_t group, const Matrix& m, std::size_t frameOffset) {
+        const std::string label = o.name.empty() ? std::string("Mesh") : "Mesh \"" + o.name + "\"";
+        auto listName = [&](const char* list) { return Numbers::ListName{label, o.offset, list}; };
+        Numbers n(o, source_);
+        const std::vector<Vec3> verts = vectorList(n, listName("vertex list"), m, frameOffset, false);
+        const std::size_t nv = verts.size();
+        const auto faceNames = listName("face list");
+        const std::vector<std::vector<std::size_t>> faces = faceList(n, faceNames, nv, [&](std::size_t idx) {
+            failAt(source_, o.offset, "Mesh: vertex index " + std::to_string(idx) + " out of range");
+        });
+        const std::size_t nf = faces.size();
+        n.listEndsObject(faceNames, nf);
 
         // Optional parts; each is used only where it agrees with the mesh.
         std::vector<Vec3> normals;
         std::vector<std::vector<std::size_t>> normalFaces;
         if (const XObject* mn = kid(o, "MeshNormals")) {
             Numbers q(*mn, source_);
-            std::size_t nn = q.index(q.left() / 3);
-            for (std::size_t i = 0; i < nn; ++i) {
-                Vec3 v;
-                v.x = q.take();
-                v.y = q.take();
-                v.z = q.take();
-                normals.push_back(placed(v, m, frameOffset, true));
-            }
-            std::size_t nfn = q.index(q.left());
-            for (std::size_t f = 0; f < nfn; ++f) {
-                std::size_t k = q.index(q.left());
-                std::vector<std::size_t> face;
-                for (std::size_t i = 0; i < k; ++i) {
-                    std::size_t idx = q.index(SIZE_MAX);
-                    if (idx >= nn) failAt(source_, mn->offset, "MeshNormals: index out of range");
-                    face.push_back(idx);
-                }
-                normalFaces.push_back(std::move(face));
-            }
+            normals = vectorList(q, listName("normal list"), m, frameOffset, true);
+            const auto names = listName("normal face list");
+            normalFaces = faceList(q, names, normals.size(), [&](std::size_t) {
+                failAt(source_, mn->offset, "MeshNormals: index out of range");
+            });
+            q.listEndsObject(names, normalFaces.size());
         }
         std::vector<Vec2> uvs;
         if (const XObject* tc = kid(o, "MeshTextureCoords")) {
             Numbers q(*tc, source_);
-            std::size_t count = q.index(q.left() / 2);
-            for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t count = q.index(SIZE_MAX);
+            const auto names = listName("texture coordinate list");
+            uvs.reserve(std::min(count, q.left() / 2));
+            q.list(names, count, Numbers::fixed(2), [&] {
                 Vec2 uv;
                 uv.x = q.take();
                 uv.y = q.take();
                 uvs.push_back(uv);
-            }
+            });
+            q.listEndsObject(names, count);
         }
         std::vector<Rgb8> colours;
         std::vector<bool> hasColour;
@@ -591,31 +762,46 @@ private:
         }
         std::vector<MaterialFill> faceFill;
         if (const XObject* ml = kid(o, "MeshMaterialList")) {
+            // Material indices count the materials in the order the list holds
+            // them, whether written in it or named.
             std::vector<const XObject*> mats;
-            for (const auto& k : ml->kids)
-                if (k->type == "Material") mats.push_back(k.get());
-            for (const std::string& r : ml->refs) {
-                auto it = namedMaterials_.find(r);
-                if (it == namedMaterials_.end()) failAt(source_, ml->offset, "unknown material \"" + r + "\"");
-                mats.push_back(it->second);
+            std::size_t ref = 0;
+            auto namedUpTo = [&](std::size_t kidsBefore) {
+                for (; ref < ml->refs.size() && ml->refs[ref].first <= kidsBefore; ++ref) {
+                    const std::string& r = ml->refs[ref].second;
+                    auto it = namedMaterials_.find(r);
+                    if (it == namedMaterials_.end()) failAt(source_, ml->offset, "unknown material \"" + r + "\"");
+                    mats.push_back(it->second);
+                }
+            };
+            for (std::size_t k = 0; k < ml->kids.size(); ++k) {
+                namedUpTo(k);
+                if (ml->kids[k]->type == "Material") mats.push_back(ml->kids[k].get());
             }
+            namedUpTo(SIZE_MAX);
             Numbers q(*ml, source_);
-            std::size_t nm = q.index(SIZE_MAX);
-            std::size_t ni = q.index(q.left());
+            const std::size_t nm = q.index(SIZE_MAX);
+            const std::size_t ni = q.index(SIZE_MAX);
             std::vector<MaterialFill> fills;
             for (const XObject* mat : mats) fills.push_back(material(*mat));
-            for (std::size_t i = 0; i < ni; ++i) {
-                std::size_t idx = q.index(SIZE_MAX);
+            const auto names = listName("material index list");
+            q.list(names, ni, Numbers::fixed(1), [&] {
+                const std::size_t idx = q.index(SIZE_MAX);
                 if (idx >= nm || idx >= fills.size()) failAt(source_, ml->offset, "MeshMaterialList: material index out of range");
                 if (faceFill.size() < nf) faceFill.push_back(fills[idx]);
-            }
+            });
+            q.listEndsObject(names, ni);
             // A shorter list repeats its last entry.
             while (!faceFill.empty() && faceFill.size() < nf) faceFill.push_back(faceFill.back());
         }
 
+        std::size_t dropped = 0, firstDropped = 0;
         for (std::size_t f = 0; f < nf; ++f) {
             const auto& face = faces[f];
-            if (face.size() < 3) continue;
+            if (face.size() < 3) {
+                if (dropped++ == 0) firstDropped = f;
+                continue;
+            }
             Polygon& p = b_.polygon(group);
             if (f < faceFill.size()) {
                 p.colour = faceFill[f].colour;
@@ -640,6 +826,11 @@ private:
                 if (!hasColour.empty() && hasColour[v]) pt.rgb = colours[v];
             }
         }
+        // A line or a point is no polygon; one line says how many went.
+        if (dropped)
+            logLine(1, source_ + ": offset " + std::to_string(o.offset) + ": " + label + ": " + std::to_string(dropped) +
+                           (dropped == 1 ? " face" : " faces") + " of fewer than three corners left out (the first is face " +
+                           std::to_string(firstDropped) + ")");
     }
 
     ImportBuilder& b_;

@@ -1,6 +1,7 @@
 // Small value types of the engine's geometry.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -34,6 +35,9 @@ inline Vec3 cross(Vec3 a, Vec3 b) {
 }
 inline double length(Vec3 a) { return std::sqrt(dot(a, a)); }
 inline bool finite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+// Whether the renderer's floats hold v: finite and no further out than 3.4e38.
+inline bool fitsFloat(double v) { return std::fabs(v) <= FLT_MAX; }
+inline bool fitsFloat(Vec3 a) { return fitsFloat(a.x) && fitsFloat(a.y) && fitsFloat(a.z); }
 // The unit vector along a, or (0, 0, 0) for a zero vector.
 inline Vec3 normalized(Vec3 a) {
     double l = length(a);

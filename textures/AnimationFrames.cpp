@@ -1,4 +1,5 @@
 #include "AnimationFrames.h"
+#include "TextureCommands.h"
 
 #include "core/EntityProcedures.h"
 #include "core/GroupPolygonProcedures.h"
@@ -20,7 +21,7 @@ const std::vector<Frame>& noFrames() {
 }  // namespace
 
 int32_t FrameBitmap(const std::string& file, int32_t index) {
-    if (const int32_t loaded = OMBREL_bitmap_load(file.c_str(), index)) return loaded;
+    if (const int32_t loaded = LoadBitmapFile(file, index)) return loaded;
     // A frame read from the animation whose file has gone since: its bitmap is still loaded.
     return OMBREL_bitmap_get_handle(file.c_str(), index);
 }

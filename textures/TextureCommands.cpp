@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
 #include "core/WindowHooks.h"
+#include "core/WaitState.h"
 #include "platform/prompts.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -67,6 +68,14 @@ void forEachTargetPolygon(int32_t Index, const std::vector<int32_t>& groups, Pol
 
 std::string UnsupportedBitmapMessage() { return core::WithReason(UnsupportedBitmap, core::EngineReason()); }
 
+int32_t LoadBitmapFile(const std::string& path, int32_t transparentIndex) {
+    // A camera's photo takes about a second to decode.
+    Globals::WaitState wait;
+    const int32_t bitmap = OMBREL_bitmap_load(path.c_str(), transparentIndex);
+    wait.end();
+    return bitmap;
+}
+
 bool ApplyTextureToSel(int32_t Index, const TextureNode& node) {
     using namespace Globals;
     if (node.kind != TextureKind::Bitmap && node.kind != TextureKind::Animation) return false;
@@ -120,7 +129,7 @@ int32_t LoadNewBitmap() {
     if (chosen.empty()) return 0;
     const std::string& path = chosen.front();
     if (OMBREL_bitmap_get_handle(path.c_str(), -1) != 0) return 0;
-    const int32_t bitmap = OMBREL_bitmap_load(path.c_str(), -1);
+    const int32_t bitmap = LoadBitmapFile(path, -1);
     if (bitmap == 0) inform(UnsupportedBitmapMessage());
     return bitmap;
 }
@@ -202,7 +211,7 @@ UpdateResult UpdateBitmapFromFile(int32_t bitmap) {
         return {UpdateResult::Missing, bitmap};
     }
     // Nothing is unloaded first: a file that no longer reads leaves every user as it was.
-    const int32_t loaded = OMBREL_bitmap_load(path.c_str(), OMBREL_bitmap_get_transparent_index(bitmap));
+    const int32_t loaded = LoadBitmapFile(path, OMBREL_bitmap_get_transparent_index(bitmap));
     if (loaded == 0) {
         inform(UnsupportedBitmapMessage());
         return {UpdateResult::Unsupported, bitmap};

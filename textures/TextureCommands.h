@@ -27,6 +27,10 @@ inline constexpr const char* UpdateFileMissing = "The file has been moved or del
 // UnsupportedBitmap with the engine's reason below it; read right after the load that failed.
 std::string UnsupportedBitmapMessage();
 
+// Loads a picture file under the wait state, over before the caller reports a
+// refusal: the bitmap's handle, or 0 with the engine's reason.
+int32_t LoadBitmapFile(const std::string& path, int32_t transparentIndex);
+
 // The colour an animation's polygons get when it is deleted: a light blue.
 inline constexpr int32_t ClearedAnimationRed = 100, ClearedAnimationGreen = 100, ClearedAnimationBlue = 255;
 

@@ -140,8 +140,10 @@ TEST_F(StartUpTest, ACommandLineOfSpacesOpensNothing) {
 }
 
 TEST_F(StartUpTest, ACommandLineWorldThatFailsToLoadLeavesNoWorld) {
-    platform_.prompts.answer(platform::MsgResult::OK);
+    std::string status = "not shown";
+    platform_.prompts.answer(platform::MsgResult::OK, [&] { status = form().StatusBarPanel(3).toStdString(); });
     Form1& f = StartEditor(tempPath("missing.wld"));
+    EXPECT_EQ(status, "");  // the wait is over under the message
     ASSERT_EQ(platform_.prompts.shown().size(), 1u);
     const std::string said = platform_.prompts.shown()[0].text;
     EXPECT_EQ(said.substr(0, said.find('\n')), "Error Loading World");

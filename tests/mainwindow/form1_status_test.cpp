@@ -4,7 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
-#include "mainwindow/BusyPointer.h"
+#include "core/WaitState.h"
 #include "ombrel.h"
 #include "views/PicWindow.h"
 
@@ -70,7 +70,7 @@ TEST_F(StatusTest, TheBusyScopeEndsOnAnError) {
     Form1& f = StartEditor();
     EXPECT_THROW(
         {
-            BusyPointer busy(f);
+            Globals::WaitState wait;
             throw platform::EditorError("failed");
         },
         platform::EditorError);

@@ -47,6 +47,16 @@ const BadFile kBadFiles[] = {
     {"point not a number", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 -nan 0 0 0 100\nend\n", "line 4"},
     {"infinite dimming", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim inf rotated 0 lights 0\nend\n", "line 3"},
     {"infinite track point", "OMBREL-WORLD 1\ntrack 1 \"t\" save 1 cyclic 0 n 1\n0 -INF 0\nend\n", "line 3"},
+    // Nor a number the renderer's floats cannot hold, as the .x reader refuses it.
+    {"point at 1e39", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 1e39 0 0 0 100\nend\n", "line 4: \"1e39\" is not finite or beyond the float range"},
+    {"point at -3.5e38", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p -3.5e38 0 0 0 0 100\nend\n", "line 4: \"-3.5e38\" is not finite or beyond the float range"},
+    {"texture coordinate 1e39", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 0 0 1e39 0 100\nend\n", "line 4: \"1e39\" is not finite or beyond the float range"},
+    {"texture coordinate -3.5e38", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 0 0 0 -3.5e38 100\nend\n", "line 4: \"-3.5e38\" is not finite or beyond the float range"},
+    {"normal 1e39", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 0 0 0 0 100 n 0 0 1e39\nend\n", "line 4: \"1e39\" is not finite or beyond the float range"},
+    {"normal -3.5e38", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + "p 0 0 0 0 0 100 n -3.5e38 0 1\nend\n", "line 4: \"-3.5e38\" is not finite or beyond the float range"},
+    {"group pivot 1e308", "OMBREL-WORLD 1\ngroup 1 \"g\" father 0 static 1 disabled 0 pivot 0 1e308 0 origin 0 0 0 axes 1 0 0 0 1 0 0 0 1\nend\n", "line 2: \"1e308\" is not finite or beyond the float range"},
+    {"track point 1e39", "OMBREL-WORLD 1\ntrack 1 \"t\" save 1 cyclic 0 n 1\n0 0 1e39\nend\n", "line 3: \"1e39\" is not finite or beyond the float range"},
+    {"fog 1e39", "OMBREL-WORLD 1\natmosphere 0 0 0 1e39\nend\n", "line 2: \"1e39\" is not finite or beyond the float range"},
     {"unterminated string", "OMBREL-WORLD 1\ngroup 1 \"the_world father 0\nend\n", "line 2"},
     {"unknown reference", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 7 enabled 1\nend\n", "line 3"},
     {"duplicate id", "OMBREL-WORLD 1\n" + kGroup + kGroup + "end\n", "line 3"},
@@ -193,8 +203,9 @@ TEST_F(WorldFileSaveFailure, UnwritablePlacesFailAndKeepThePreviousFile) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.wld")));
 }
 
-// Scaling within the float range each time still leaves it in the end; no save
-// writes what came of it ("inf", "nan"), nor touches the file or its bitmaps.
+// Scaling within the float range each time still leaves it in the end, then
+// leaves the finite numbers; no save writes what came of it (1e76, "inf",
+// "nan"), which no load reads back, nor touches the file or its bitmaps.
 TEST_F(WorldFileSaveFailure, AWorldHoldingANonFiniteNumberIsNotSavedAndTheOldFileStays) {
     writeBmp(dir.file("wall.bmp"), 2, 2, {9, 9, 9});
     const int32_t group = OMBREL_group_create("tower");
@@ -206,22 +217,26 @@ TEST_F(WorldFileSaveFailure, AWorldHoldingANonFiniteNumberIsNotSavedAndTheOldFil
     ASSERT_EQ(OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
     const std::string old = readText(path);
 
-    for (int i = 0; i < 9; ++i) ASSERT_EQ(OMBREL_group_scale(group, 0, 3e38, 3e38, 3e38), 0) << lastError();
-    double xyz[3] = {0, 0, 0};
-    ASSERT_EQ(OMBREL_point_get_xyz(OMBREL_polygon_get_first_point(square), xyz), 0) << lastError();
-    ASSERT_FALSE(std::isfinite(xyz[0])) << xyz[0];
-    for (int32_t flags : {int32_t(OMBREL_SAVE_WORLD), int32_t(OMBREL_SAVE_WORLD | OMBREL_SAVE_PORTABLE)}) {
-        SCOPED_TRACE(flags);
-        EXPECT_EQ(OMBREL_engine_save(path.c_str(), root, flags), -1);
-        EXPECT_NE(lastError().find(path + ": a polygon of group \"tower\" holds a number that is not finite"),
-                  std::string::npos)
-            << lastError();
-        EXPECT_EQ(readText(path), old);
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"w.wld", "wall.bmp"}));
-    }
+    int scaled = 0;
+    for (const int scalings : {2, 9})
+        for (int32_t flags : {int32_t(OMBREL_SAVE_WORLD), int32_t(OMBREL_SAVE_WORLD | OMBREL_SAVE_PORTABLE)}) {
+            SCOPED_TRACE(std::to_string(scalings) + " scalings, flags " + std::to_string(flags));
+            for (; scaled < scalings; ++scaled) ASSERT_EQ(OMBREL_group_scale(group, 0, 3e38, 3e38, 3e38), 0) << lastError();
+            double xyz[3] = {0, 0, 0};
+            ASSERT_EQ(OMBREL_point_get_xyz(OMBREL_polygon_get_first_point(square), xyz), 0) << lastError();
+            ASSERT_EQ(std::isfinite(xyz[0]), scalings == 2) << xyz[0];
+            ASSERT_GT(std::fabs(xyz[0]), 1e76);
+            EXPECT_EQ(OMBREL_engine_save(path.c_str(), root, flags), -1);
+            EXPECT_NE(lastError().find(path + ": a polygon of group \"tower\" holds a number that is not finite or "
+                                              "beyond the float range"),
+                      std::string::npos)
+                << lastError();
+            EXPECT_EQ(readText(path), old);
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"w.wld", "wall.bmp"}));
+        }
 }
 
 TEST_F(WorldFileSaveFailure, ASuccessfulSaveReplacesTheFileAndLeavesNoTemporary) {

@@ -169,3 +169,22 @@ TEST_F(EngineTest, XMissingOrContradictoryDataIsRefusedAtItsOffset) {
     OMBREL_point_get_xyz(OMBREL_polygon_get_first_point(OMBREL_group_get_first_polygon(0)), xyz);
     EXPECT_EQ(xyz[0], 1e20);
 }
+
+// A material list may name materials and hold others inline, in any order; an
+// index counts them as they stand.
+TEST_F(EngineTest, XMaterialIndicesCountNamedAndInlineMaterialsInTheirOrder) {
+    auto material = [](const std::string& head, const char* rgb) {
+        return head + " {\n " + rgb + ";1.0;;\n 0.0;\n 0.0;0.0;0.0;;\n 0.0;0.0;0.0;;\n}\n";
+    };
+    const std::string text = "xof 0303txt 0032\n" + material("Material Red", "1.0;0.0;0.0") +
+                              material("Material Blue", "0.0;0.0;1.0") +
+                              "Mesh fan {\n 4;\n 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;\n"
+                              " 3;\n 3;0,1,2;, 3;0,2,3;, 3;1,2,3;;\n"
+                              " MeshMaterialList {\n 3;\n 3;\n 2,1,0;;\n { Red }\n" +
+                              material(" Material Green", "0.0;1.0;0.0") + " { Blue }\n }\n}\n";
+    FileFolder dir;
+    const std::string path = dir.file("fan.x");
+    writeText(path, text);
+    ASSERT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+    EXPECT_EQ(loadedFaces(), (std::vector<Face>{{3, 0, 0, 255}, {3, 0, 255, 0}, {3, 255, 0, 0}}));
+}

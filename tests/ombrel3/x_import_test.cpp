@@ -1,6 +1,7 @@
 // .x import: a cube written by hand in the text, binary and compressed forms comes
 // in as six polygons whose visible sides face outwards, in our axes.
 #include "world_file_helpers.h"
+#include "x_binary_tokens.h"
 
 #include <cctype>
 #include <cstring>
@@ -36,43 +37,25 @@ std::string textCube() {
 // The same cube as binary tokens (no materials or texture coordinates).
 std::string binaryCube() {
     std::string s = "xof 0303bin 0032";
-    auto word = [&](uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
-    auto dword = [&](uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
-    auto name = [&](const std::string& n) {
-        word(1);
-        dword(static_cast<uint32_t>(n.size()));
-        s += n;
-    };
-    auto ints = [&](std::vector<uint32_t> v) {
-        word(6);
-        dword(static_cast<uint32_t>(v.size()));
-        for (uint32_t x : v) dword(x);
-    };
-    name("Frame");
-    name("Box");
-    word(10);
-    name("FrameTransformMatrix");
-    word(10);
-    word(7);
-    dword(16);
-    for (float f : {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 10.f, 20.f, 30.f, 1.f})
-        s.append(reinterpret_cast<const char*>(&f), 4);
-    word(11);
-    name("Mesh");
-    word(10);
-    ints({8});
-    word(7);
-    dword(24);
-    for (const auto& v : kVerts)
-        for (double c : v) {
-            float f = static_cast<float>(c);
-            s.append(reinterpret_cast<const char*>(&f), 4);
-        }
+    XBinaryTokens t(s);
+    t.name("Frame");
+    t.name("Box");
+    t.open();
+    t.name("FrameTransformMatrix");
+    t.open();
+    t.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1});
+    t.close();
+    t.name("Mesh");
+    t.open();
+    t.ints({8});
+    std::vector<double> points;
+    for (const auto& v : kVerts) points.insert(points.end(), v, v + 3);
+    t.floats(points);
     std::vector<uint32_t> faces{6};
     for (const auto& f : kFaces) faces.insert(faces.end(), {4u, uint32_t(f[0]), uint32_t(f[1]), uint32_t(f[2]), uint32_t(f[3])});
-    ints(faces);
-    word(11);
-    word(11);
+    t.ints(faces);
+    t.close();
+    t.close();
     return s;
 }
 
@@ -196,48 +179,33 @@ void spellText(const XNode& n, Spelling spell, std::string& out) {
     for (float v : n.floats) out += std::to_string(v) + ";";
     for (uint32_t v : n.indices) out += std::to_string(v) + ",";
     if (!n.text.empty()) out += "\"" + n.text + "\";";
-    for (const std::string& r : n.refs) out += "{ " + r + " }\n";
+    // Inline materials first: a material index counts them in the order written.
     for (const XNode& k : n.kids) spellText(k, spell, out);
+    for (const std::string& r : n.refs) out += "{ " + r + " }\n";
     out += "}\n";
 }
 
 void spellBinary(const XNode& n, Spelling spell, std::string& out) {
-    auto word = [&](uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
-    auto dword = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-    auto name = [&](const std::string& text) {
-        word(1);
-        dword(uint32_t(text.size()));
-        out += text;
-    };
-    auto ints = [&](const std::vector<uint32_t>& v) {
-        if (v.empty()) return;
-        word(6);
-        dword(uint32_t(v.size()));
-        for (uint32_t x : v) dword(x);
-    };
-    name(spell(n.type));
-    if (!n.name.empty()) name(n.name);
-    word(10);
-    ints(n.counts);
-    if (!n.floats.empty()) {
-        word(7);
-        dword(uint32_t(n.floats.size()));
-        for (float f : n.floats) out.append(reinterpret_cast<const char*>(&f), 4);
-    }
-    ints(n.indices);
+    XBinaryTokens t(out);
+    t.name(spell(n.type));
+    if (!n.name.empty()) t.name(n.name);
+    t.open();
+    if (!n.counts.empty()) t.ints(n.counts);
+    if (!n.floats.empty()) t.floats(std::vector<double>(n.floats.begin(), n.floats.end()));
+    if (!n.indices.empty()) t.ints(n.indices);
     if (!n.text.empty()) {
-        word(2);
-        dword(uint32_t(n.text.size()));
+        t.word(2);
+        t.dword(uint32_t(n.text.size()));
         out += n.text;
-        word(20);  // ';'
-    }
-    for (const std::string& r : n.refs) {
-        word(10);
-        name(r);
-        word(11);
+        t.word(20);  // ';'
     }
     for (const XNode& k : n.kids) spellBinary(k, spell, out);
-    word(11);
+    for (const std::string& r : n.refs) {
+        t.open();
+        t.name(r);
+        t.close();
+    }
+    t.close();
 }
 
 // The cube of the tests above in a frame, with texture coordinates, a textured
