@@ -34,6 +34,9 @@
 class ModelGalleryInput;
 class MostRecentUsedFiles;
 class PicWindow;
+namespace core {
+struct HiddenImage;
+}
 namespace geometry {
 struct PrimitiveBuilders;
 }
@@ -227,6 +230,8 @@ public:
     bool IsGrpHidden(int32_t Grp) const;
     bool IsCamHidden(int32_t Cam) const;
     bool IsLightHidden(int32_t Light) const;
+    // The hidden or shown images of group, camera and light nodes, one batch for each tree.
+    void SetHiddenImages(const std::vector<core::HiddenImage>& images);
     void SetCamWorkspaceFrame_Params();
     void CamWorkspaceFrame_Resize(QGroupBox* Frame);
     void CamScrollBar_Resize();
