@@ -80,6 +80,8 @@ void UngroupGroup(int32_t group, bool destroyNow) {
     remakeNodes(children, father);
     selection.AddGrpList(children);
     if (left) core::callHook(h.removeGroupNode, group);
+    // Destroyed, it never comes back: nothing would read its node.
+    if (left && destroyNow) core::callHook(h.forgetGroupNodeAside, group);
 
     CurrSelEntityType = SelMultiple;
     PrevSelEntityType = SelNone;

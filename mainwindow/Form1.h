@@ -699,6 +699,9 @@ private:
     void restorePolNodesBelow(const std::unordered_set<int32_t>& Grps);
     void notePolNodesBelow(const QTreeWidgetItem* node);
     void addGroupNodeAlone(int32_t Grp, int32_t Father);
+    // RemoveGroupNodes; without keepAside the nodes and their places are not
+    // kept for the groups' return, but deleted.
+    void removeGroupNodes(const std::vector<int32_t>& Grps, bool keepAside);
     // back holds the nodes it lists that come back from aside, made the groups
     // whose nodes it lists anew.
     std::vector<KeyedTree::Child> mergedChildren(const std::string& parentKey, int32_t Father,

@@ -525,6 +525,45 @@ TEST_F(SiblingPlacesTest, UngroupPutsChildrenBackAsOneAtATimeWouldAndPlacesCount
     }
 }
 
+// Group Together makes the children's nodes anew under the new group; Ungroup
+// All destroys the groups it empties: neither keeps a node aside that nothing
+// would read. Undo and Redo of Group Together still give the tree back.
+TEST_F(SiblingPlacesTest, NoNodeIsKeptAsideThatNothingWillRead) {
+    Form1& f = StartEditor();
+    OpenEmptyWorld();
+    std::vector<int32_t> parts;
+    for (int i = 0; i < 50; ++i) parts.push_back(group("p" + std::to_string(i)));
+    const int32_t holder = MakeGroup("holder", Globals::RootGrp);
+    const int32_t middle = MakeGroup("middle", holder);
+    for (int i = 0; i < 3; ++i) group("m" + std::to_string(i), middle);
+    rebuildTrees();
+    const std::vector<std::string> start = treeNodes();
+
+    Globals::CurrMultiSel->Reset();
+    for (int32_t p : parts) Globals::CurrMultiSel->AddGrpHandles(p);
+    Globals::CurrSelEntityType = SelMultiple;
+    platform_.prompts.answerInput("together");
+    f.mnuGroup_Click();
+    ASSERT_EQ(newestType(), ActGroupTogather);
+    EXPECT_EQ(f.GroupNodesKeptAside(), 0u);
+    const std::vector<std::string> grouped = treeNodes();
+    f.mnuUndo_Click();
+    EXPECT_EQ(treeNodes(), start);
+    f.mnuRedo_Click();
+    EXPECT_EQ(treeNodes(), grouped);
+    f.mnuUndo_Click();
+    EXPECT_EQ(treeNodes(), start);
+
+    Globals::UndoRedoStack->Reset();
+    const std::size_t aside = f.GroupNodesKeptAside();
+    select(SelGroup, holder);
+    platform_.prompts.answer(platform::MsgResult::Yes);
+    f.mnuUngroupAll_Click();
+    EXPECT_FALSE(alive(middle));
+    EXPECT_EQ(f.GroupNodesKeptAside(), aside);
+    EXPECT_EQ(Globals::LastErrDescription, "");
+}
+
 TEST_F(SiblingPlacesTest, TheSampleWorldSavesAsItWasAfterDeletingTheRoomAndUndoing) {
     Form1& f = StartEditor();
     f.LoadWorld(std::string(TALVORA_PROGRAM_DIR) + "/Sample/Sample.wld");
