@@ -55,9 +55,11 @@ void ChangeFatherGroup(int32_t group, int32_t father, int32_t place) {
     remakeNodes({group}, father);
 }
 
-bool UngroupInEngine(int32_t group, bool destroyNow) {
+bool HasChildGroups(int32_t group) { return OMBREL_group_get_first_included_group(group) != 0; }
+
+bool UngroupInEngine(int32_t group, const std::vector<int32_t>& children, bool destroyNow) {
     const int32_t father = OMBREL_group_get_father_group(group);
-    for (int32_t child : ChildGroups(group)) OMBREL_group_set_father_group(child, father);
+    for (int32_t child : children) OMBREL_group_set_father_group(child, father);
     // Polygons of its own keep the group in the world: only its sub-groups leave it.
     if (HoldsOwnPolygons(group)) return false;
     if (destroyNow) {
@@ -74,7 +76,7 @@ void UngroupGroup(int32_t group, bool destroyNow) {
     MultipleSelection& selection = currentSelection();
     const int32_t father = OMBREL_group_get_father_group(group);
     const std::vector<int32_t> children = ChildGroups(group);
-    const bool left = UngroupInEngine(group, destroyNow);
+    const bool left = UngroupInEngine(group, children, destroyNow);
 
     selection.Reset();
     remakeNodes(children, father);
