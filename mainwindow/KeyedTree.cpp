@@ -414,7 +414,7 @@ std::string KeyedTree::Image(const QTreeWidgetItem* node) {
     return node->data(0, kImageRole).toString().toStdString();
 }
 
-void KeyedTree::SetImage(QTreeWidgetItem* node, const std::string& image) { SetImages({{node, image}}); }
+void KeyedTree::SetImage(QTreeWidgetItem* node, const std::string& image) { writeImage(node, image); }
 
 void KeyedTree::SetImages(const std::vector<ImageChange>& changes) {
     // Nodes out of the tree (taken out, or being made) tell no view.

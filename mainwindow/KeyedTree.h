@@ -99,7 +99,7 @@ public:
     // rows above it; many of this tree's nodes changed quietly cost one new
     // layout of its rows instead. Open nodes and the selection stay.
     void SetImages(const std::vector<ImageChange>& changes);
-    // The batch of one.
+    // The batch of one: a lone node is written at once.
     void SetImage(QTreeWidgetItem* node, const std::string& image);
     static bool Bold(const QTreeWidgetItem* node);
     void SetBold(QTreeWidgetItem* node, bool bold);
