@@ -428,11 +428,9 @@ void KeyedTree::SetImages(const std::vector<ImageChange>& changes) {
     // persistent indexes, stay through the new layout.
     QAbstractItemModel* m = model();
     emit m->layoutAboutToBeChanged();
-    {
-        const QSignalBlocker quiet(m);
-        for (const ImageChange& c : changes) writeImage(c.node, c.image);
-    }
-    emit m->layoutChanged();
+    const auto laidOut = qScopeGuard([m] { emit m->layoutChanged(); });
+    const QSignalBlocker quiet(m);
+    for (const ImageChange& c : changes) writeImage(c.node, c.image);
 }
 
 void KeyedTree::writeImage(QTreeWidgetItem* node, const std::string& image) {
