@@ -5,6 +5,7 @@
 // one group and groups under one father; one at a time (get_index, set_index per
 // entity) against all at once (get_indices, set_indices).
 // Args: siblings, kind (0 polygons, 1 groups), way (0 one at a time, 1 at once).
+// And every place read one at a time among the holes the taken ones leave.
 #include "ombrel.h"
 #include "ombrel_places.h"
 
@@ -91,6 +92,27 @@ BENCHMARK(BM_RestoreEverySecondPlace)
     ->ArgsProduct({{20000, 80000, 160000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Every place read one at a time while the holes are there, as the group
+// tree's halving over thousands of siblings asks for them: a place must not
+// cost a walk over the holes before it. Args: siblings, kind.
+void BM_ReadEveryPlaceAmongHoles(benchmark::State& state) {
+    Siblings s(static_cast<int>(state.range(0)), state.range(1) == 1);
+    for (int32_t h : s.taken) s.put(h, 0);
+    int64_t sum = 0;
+    for (auto _ : state)
+        for (std::size_t i = 1; i < s.all.size(); i += 2) sum += s.place(s.all[i]);
+    // Each one left is at half its old place: the taken ones stood between them.
+    state.counters["in_order"] = sum == static_cast<int64_t>(state.iterations()) *
+                                           static_cast<int64_t>(s.all.size() / 2) *
+                                           static_cast<int64_t>(s.all.size() / 2 - 1) / 2
+                                     ? 1
+                                     : 0;
+}
+BENCHMARK(BM_ReadEveryPlaceAmongHoles)
+    ->ArgNames({"siblings", "groups"})
+    ->ArgsProduct({{20000, 80000, 160000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The group commands over large worlds: opening the selection window on 10,000
-// top-level groups (its lists filled and the selection marked), and grouping
-// 1,000 selected groups under a new group, the redraw excluded.
+// top-level groups (its lists filled and the selection marked), grouping 1,000
+// (and 2,500, 10,000, 40,000) selected groups under a new group, and Ungroup of
+// a group holding 2,500, 10,000 or 40,000 groups among its siblings, with its
+// Undo and Redo; the redraw of the views excluded.
 #include "EditorBenchWorld.h"
 #include "editor_bench_main.h"
 
@@ -24,22 +26,28 @@
 
 namespace {
 
-// That many top-level groups of one small polygon each, with their tree.
-std::vector<int32_t> topLevelGroups(Form1& form, int count) {
+// That many groups of one small polygon each under the father, at height z.
+std::vector<int32_t> groupsUnder(int32_t father, int count, const std::string& name, double z) {
     std::vector<int32_t> groups;
     for (int i = 0; i < count; ++i) {
-        const int32_t g = OMBREL_group_create(("part" + std::to_string(i)).c_str());
-        OMBREL_group_set_father_group(g, Globals::RootGrp);
+        const int32_t g = OMBREL_group_create((name + std::to_string(i)).c_str());
+        OMBREL_group_set_father_group(g, father);
         const int32_t p = OMBREL_polygon_create();
         const double corners[3][2] = {{0, 0}, {0, 1}, {1, 0}};
         for (const auto& c : corners) {
-            const double record[6] = {c[0] + i, c[1], 0, 0, 0, 100};
+            const double record[6] = {c[0] + i, c[1], z, 0, 0, 100};
             OMBREL_polygon_add_point(p, record);
         }
         OMBREL_polygon_set_group(p, g);
         OMBREL_engine_add_polygon(p);
         groups.push_back(g);
     }
+    return groups;
+}
+
+// That many top-level groups of one small polygon each, with their tree.
+std::vector<int32_t> topLevelGroups(Form1& form, int count) {
+    std::vector<int32_t> groups = groupsUnder(Globals::RootGrp, count, "part", 0);
     form.trwGroupView_Populate();
     return groups;
 }
@@ -71,13 +79,13 @@ void BM_SelectionWindowOpen10000Groups(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionWindowOpen10000Groups)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_Group1000SelectedGroups(benchmark::State& state) {
+void groupSelectedGroups(benchmark::State& state, int count) {
     EditorWithWorld editor;
     if (!editor.ok()) {
         state.SkipWithError("the engine did not load");
         return;
     }
-    const std::vector<int32_t> groups = topLevelGroups(editor.form(), 1000);
+    const std::vector<int32_t> groups = topLevelGroups(editor.form(), count);
     for (auto _ : state) {
         state.PauseTiming();
         selectAll(groups);
@@ -97,7 +105,63 @@ void BM_Group1000SelectedGroups(benchmark::State& state) {
     }
     state.counters["groups"] = static_cast<double>(groups.size());
 }
+
+void BM_Group1000SelectedGroups(benchmark::State& state) { groupSelectedGroups(state, 1000); }
 BENCHMARK(BM_Group1000SelectedGroups)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_GroupSelectedGroups(benchmark::State& state) { groupSelectedGroups(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_GroupSelectedGroups)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Arg 0: the groups the ungrouped one holds, between two siblings of its own;
+// arg 1: 0 Ungroup, 1 its Undo, 2 its Redo. What leads to the timed step runs
+// untimed, and the world goes back to its start after it. The group tree's
+// layout and paint after the step count.
+void BM_UngroupManyChildren(benchmark::State& state) {
+    EditorWithWorld editor;
+    if (!editor.ok()) {
+        state.SkipWithError("the engine did not load");
+        return;
+    }
+    Form1& form = editor.form();
+    const auto step = state.range(1);
+    const int32_t holder = groupsUnder(Globals::RootGrp, 3, "part", 0)[1];
+    groupsUnder(holder, static_cast<int>(state.range(0)), "child", 1);
+    // The holder keeps no polygon of its own: Ungroup takes it out of the world,
+    // a hole in the root's list before the children's places.
+    OMBREL_polygon_delete(OMBREL_group_get_first_polygon(holder));
+    form.trwGroupView_Populate();
+    const auto settle = [] { QApplication::processEvents(); };
+    const auto ungroup = [&] {
+        Globals::CurrSelEntityType = SelGroup;
+        Globals::CurrSelEntityHandle = holder;
+        form.mnuUngroup_Click();
+    };
+    settle();
+    int topNodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (step >= 1) ungroup();
+        if (step == 2) form.mnuUndo_Click();
+        settle();
+        state.ResumeTiming();
+        if (step == 0) ungroup();
+        if (step == 1) form.mnuUndo_Click();
+        if (step == 2) form.mnuRedo_Click();
+        settle();
+        state.PauseTiming();
+        topNodes = form.trwGroupView->topLevelItemCount();
+        if (step != 1) form.mnuUndo_Click();
+        Globals::UndoRedoStack->Reset();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["top_nodes"] = topNodes;
+}
+BENCHMARK(BM_UngroupManyChildren)
+    ->ArgNames({"children", "step"})
+    ->ArgsProduct({{2500, 10000, 40000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

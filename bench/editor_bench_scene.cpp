@@ -1,7 +1,9 @@
 // Deleting, hiding and showing over large worlds in the main window, without the
 // redraw of the views: Delete and Undo of a multiple selection of 1,000 groups of
-// 10 polygons, Hide UnSelected and Unhide All over 10,000 top-level groups, and
-// the release of the record that destroys a group of 100,000 polygons.
+// 10 polygons, Hide UnSelected and Unhide All over 10,000 top-level groups, Hide
+// Selected and Unhide All of 2,500, 10,000 and 40,000 sibling groups with their
+// Undo and Redo (the group tree's new layout and paint counted), and the release
+// of the record that destroys a group of 100,000 polygons.
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
 #include "engine/ombrel_loader.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +149,51 @@ void BM_UnhideAll(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_UnhideAll)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Arg 0: the top-level groups, all selected and hidden or shown at once; arg 1:
+// 0 Hide Selected, 1 Unhide All; arg 2: 0 the command, 1 its Undo, 2 its Redo.
+// What leads to the timed step runs untimed; everything is shown again after it.
+void BM_HideOrShowManyGroups(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    const bool unhide = state.range(1) == 1;
+    const auto step = state.range(2);
+    withEditor(state, [&](Form1& form) {
+        const std::vector<int32_t> groups = addGroups(count, 1);
+        form.trwGroupView_Populate();
+        // The tree's layout and paint after a step are part of its cost.
+        const auto settle = [] { QApplication::processEvents(); };
+        settle();
+        const auto command = [&] { unhide ? form.mnuUnhideAll_Click() : form.mnuHideSelected_Click(); };
+        int hidden = 0;
+        measure(
+            state,
+            [&] {
+                selectGroups(groups);
+                if (unhide) form.mnuHideSelected_Click();
+                if (step >= 1) command();
+                if (step == 2) form.mnuUndo_Click();
+                settle();
+            },
+            [&] {
+                if (step == 0) command();
+                if (step == 1) form.mnuUndo_Click();
+                if (step == 2) form.mnuRedo_Click();
+                settle();
+            },
+            [&] {
+                hidden = static_cast<int>(std::ranges::count_if(groups, [&](int32_t g) { return form.IsGrpHidden(g); }));
+                form.mnuUnhideAll_Click();
+                Globals::UndoRedoStack->Reset();
+                settle();
+            });
+        state.counters["hidden"] = hidden;
+    });
+}
+BENCHMARK(BM_HideOrShowManyGroups)
+    ->ArgNames({"groups", "unhide", "step"})
+    ->ArgsProduct({{2500, 10000, 40000}, {0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ReleaseDestroyingLargeGroup(benchmark::State& state) {
     withEditor(state, [&](Form1& form) {

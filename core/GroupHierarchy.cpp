@@ -21,11 +21,16 @@ MultipleSelection& currentSelection() {
     return *CurrMultiSel;
 }
 
-// The node goes with its sub-tree and comes back under the father's node.
-void remakeNode(int32_t group, int32_t father) {
-    const auto& h = core::windowHooks();
-    core::callHook(h.removeGroupNode, group);
-    core::callHook(h.addGroupNode, group, father);
+// The nodes go with their sub-trees and come back under the father's node, in
+// one batch for the father: one at a time, each would be placed by halving over
+// its new siblings.
+void remakeNodes(const std::vector<int32_t>& groups, int32_t father) {
+    if (groups.empty()) return;
+    RemoveGroupNodes(groups);
+    std::vector<std::pair<int32_t, int32_t>> back;
+    back.reserve(groups.size());
+    for (int32_t g : groups) back.emplace_back(g, father);
+    AddGroupNodes(back);
 }
 
 }  // namespace
@@ -47,12 +52,14 @@ bool HoldsOwnPolygons(int32_t group) {
 void ChangeFatherGroup(int32_t group, int32_t father, int32_t place) {
     SetFatherGroupOrRaise(group, father);
     PutGroupAt(group, place);
-    remakeNode(group, father);
+    remakeNodes({group}, father);
 }
 
-bool UngroupInEngine(int32_t group, bool destroyNow) {
+bool HasChildGroups(int32_t group) { return OMBREL_group_get_first_included_group(group) != 0; }
+
+bool UngroupInEngine(int32_t group, const std::vector<int32_t>& children, bool destroyNow) {
     const int32_t father = OMBREL_group_get_father_group(group);
-    for (int32_t child : ChildGroups(group)) OMBREL_group_set_father_group(child, father);
+    for (int32_t child : children) OMBREL_group_set_father_group(child, father);
     // Polygons of its own keep the group in the world: only its sub-groups leave it.
     if (HoldsOwnPolygons(group)) return false;
     if (destroyNow) {
@@ -69,14 +76,14 @@ void UngroupGroup(int32_t group, bool destroyNow) {
     MultipleSelection& selection = currentSelection();
     const int32_t father = OMBREL_group_get_father_group(group);
     const std::vector<int32_t> children = ChildGroups(group);
-    const bool left = UngroupInEngine(group, destroyNow);
+    const bool left = UngroupInEngine(group, children, destroyNow);
 
     selection.Reset();
-    for (int32_t child : children) {
-        remakeNode(child, father);
-        selection.AddGrpHandles(child);
-    }
+    remakeNodes(children, father);
+    selection.AddGrpList(children);
     if (left) core::callHook(h.removeGroupNode, group);
+    // Destroyed, it never comes back: nothing would read its node.
+    if (left && destroyNow) core::callHook(h.forgetGroupNodeAside, group);
 
     CurrSelEntityType = SelMultiple;
     PrevSelEntityType = SelNone;
@@ -89,7 +96,19 @@ void UngroupGroup(int32_t group, bool destroyNow) {
 void RegroupGroup(int32_t group, int32_t father, int32_t place, const std::vector<int32_t>& children, bool hidden) {
     const auto& h = core::windowHooks();
     if (OMBREL_group_get_father_group(group) == 0) UnDeleteGroupAsItWas(group, father, hidden, place);
-    for (int32_t child : children) ChangeFatherGroup(child, group);
+    // A refused move leaves the nodes of the children moved before it under the group too.
+    std::vector<int32_t> moved;
+    moved.reserve(children.size());
+    try {
+        for (int32_t child : children) {
+            SetFatherGroupOrRaise(child, group);
+            moved.push_back(child);
+        }
+    } catch (...) {
+        remakeNodes(moved, group);
+        throw;
+    }
+    remakeNodes(moved, group);
 
     SetPrevSelEntityToCurrSelEntity();
     CurrSelEntityType = SelGroup;

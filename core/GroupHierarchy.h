@@ -10,6 +10,8 @@ namespace Globals {
 
 // The groups whose father is group, in the engine's order.
 std::vector<int32_t> ChildGroups(int32_t group);
+// Whether it has any: without walking them all.
+bool HasChildGroups(int32_t group);
 // True when polygons lie in the group itself, not only in its sub-groups.
 bool HoldsOwnPolygons(int32_t group);
 
@@ -20,10 +22,11 @@ bool HoldsOwnPolygons(int32_t group);
 // changes nothing.
 void ChangeFatherGroup(int32_t group, int32_t father, int32_t place = -1);
 
-// The engine side of ungrouping: the child groups go to the group's father; a
-// group left without polygons of its own leaves the world, fake-deleted
-// (detached, disabled), or destroyed at once when destroyNow. True when it left.
-bool UngroupInEngine(int32_t group, bool destroyNow);
+// The engine side of ungrouping: the child groups (its ChildGroups) go to the
+// group's father; a group left without polygons of its own leaves the world,
+// fake-deleted (detached, disabled), or destroyed at once when destroyNow. True
+// when it left.
+bool UngroupInEngine(int32_t group, const std::vector<int32_t>& children, bool destroyNow);
 // Ungroups the group: its children move to its father with their sub-trees and
 // node images and become the multiple selection; the group keeps its place and
 // node while it holds polygons of its own, otherwise it leaves the world as

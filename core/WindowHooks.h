@@ -24,6 +24,13 @@ struct TreeEntity {
     std::string text;
 };
 
+// The node of a group (1), camera (2) or light (4) and whether its image says hidden.
+struct HiddenImage {
+    int32_t kind = 0;
+    int32_t handle = 0;
+    bool hidden = false;
+};
+
 struct WindowHooks {
     // Main window services
     std::function<void()> updateCameras;                 // UpdateCameras
@@ -106,9 +113,9 @@ struct WindowHooks {
     std::function<void(int32_t camera)> restoreViewsOfCamera;
     std::function<void(int32_t light)> removeLightNode;
     std::function<void(int32_t light)> addLightNode;  // last under "LIGHT", image "Light"
-    // The shown or hidden image of the node of a group (1), camera (2) or light (4);
-    // a missing node raises.
-    std::function<void(int32_t kind, int32_t handle, bool hidden)> setHiddenImage;
+    // The shown or hidden images of the nodes, in one batch for each tree, in
+    // the list's order; a missing node raises before any image changes.
+    std::function<void(const std::vector<HiddenImage>& images)> setHiddenImages;
     // The group's node becomes the group tree's selected node; 0 selects none.
     std::function<void(int32_t group)> selectGroupNode;
     std::function<void()> resetObjModeCombo;  // ResetObjModeCombo

@@ -34,6 +34,9 @@
 class ModelGalleryInput;
 class MostRecentUsedFiles;
 class PicWindow;
+namespace core {
+struct HiddenImage;
+}
 namespace geometry {
 struct PrimitiveBuilders;
 }
@@ -227,6 +230,8 @@ public:
     bool IsGrpHidden(int32_t Grp) const;
     bool IsCamHidden(int32_t Cam) const;
     bool IsLightHidden(int32_t Light) const;
+    // The hidden or shown images of group, camera and light nodes, one batch for each tree.
+    void SetHiddenImages(const std::vector<core::HiddenImage>& images);
     void SetCamWorkspaceFrame_Params();
     void CamWorkspaceFrame_Resize(QGroupBox* Frame);
     void CamScrollBar_Resize();
@@ -694,6 +699,9 @@ private:
     void restorePolNodesBelow(const std::unordered_set<int32_t>& Grps);
     void notePolNodesBelow(const QTreeWidgetItem* node);
     void addGroupNodeAlone(int32_t Grp, int32_t Father);
+    // RemoveGroupNodes; without keepAside the nodes and their places are not
+    // kept for the groups' return, but deleted.
+    void removeGroupNodes(const std::vector<int32_t>& Grps, bool keepAside);
     // back holds the nodes it lists that come back from aside, made the groups
     // whose nodes it lists anew.
     std::vector<KeyedTree::Child> mergedChildren(const std::string& parentKey, int32_t Father,

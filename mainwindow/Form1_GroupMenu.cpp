@@ -143,10 +143,10 @@ void Form1::GroupSelectedUnderNewGrp(std::string& GrpName) {
     OMBREL_group_set_father_group(group, RootGrp);
     OMBREL_group_set_rotate_reference_point(group, SelObjsAvgCenter.data());
     trwGroupView->Add("", groupKey(group), GrpName, scene::GroupImage(group));
-    for (int32_t child : children) {
-        SetFatherGroupOrRaise(child, group);
-        RemoveGroupNode(child);
-    }
+    for (int32_t child : children) SetFatherGroupOrRaise(child, group);
+    // The children's nodes are made anew below the new one: Undo takes those
+    // back, so the old ones are not kept.
+    removeGroupNodes(children, false);
     trwGroupView_PopulateRecursive(group);
     restorePolNodesBelow({group});
 

@@ -389,7 +389,9 @@ void Form1::RemoveGroupNode(int32_t Grp) {
     trwGroupView->SetSelectedItem(nullptr);
 }
 
-void Form1::RemoveGroupNodes(const std::vector<int32_t>& Grps) {
+void Form1::RemoveGroupNodes(const std::vector<int32_t>& Grps) { removeGroupNodes(Grps, true); }
+
+void Form1::removeGroupNodes(const std::vector<int32_t>& Grps, bool keepAside) {
     struct Going {
         QTreeWidgetItem* parent;
         QTreeWidgetItem* node;
@@ -405,22 +407,28 @@ void Form1::RemoveGroupNodes(const std::vector<int32_t>& Grps) {
     }
     // Each parent's rows read once, for all its children that go.
     std::ranges::sort(going, {}, [](const Going& e) { return std::pair(e.parent, e.node); });
-    for (auto from = going.begin(); from != going.end();) {
-        QTreeWidgetItem* parent = from->parent;
-        const auto to = std::find_if(from, going.end(), [&](const Going& e) { return e.parent != parent; });
-        const std::string parentKey = parent == trwGroupView->invisibleRootItem() ? "" : KeyedTree::Key(parent);
-        for (int row = 0; row < parent->childCount(); ++row) {
-            const auto it = std::lower_bound(from, to, parent->child(row),
-                                             [](const Going& e, const QTreeWidgetItem* n) { return e.node < n; });
-            if (it != to && it->node == parent->child(row)) groupNodePlaces_[it->group] = {parentKey, row};
+    if (keepAside) {
+        for (auto from = going.begin(); from != going.end();) {
+            QTreeWidgetItem* parent = from->parent;
+            const auto to = std::find_if(from, going.end(), [&](const Going& e) { return e.parent != parent; });
+            const std::string parentKey = parent == trwGroupView->invisibleRootItem() ? "" : KeyedTree::Key(parent);
+            for (int row = 0; row < parent->childCount(); ++row) {
+                const auto it = std::lower_bound(from, to, parent->child(row),
+                                                 [](const Going& e, const QTreeWidgetItem* n) { return e.node < n; });
+                if (it != to && it->node == parent->child(row)) groupNodePlaces_[it->group] = {parentKey, row};
+            }
+            from = to;
         }
-        from = to;
     }
     std::vector<QTreeWidgetItem*> nodes;
     nodes.reserve(going.size());
     for (const Going& e : going) nodes.push_back(e.node);
-    for (QTreeWidgetItem* node : trwGroupView->TakeOutMany(nodes))
-        groupNodesAside_.Keep(handleOf(KeyedTree::Key(node), kGroupKind), node);
+    for (QTreeWidgetItem* node : trwGroupView->TakeOutMany(nodes)) {
+        if (keepAside)
+            groupNodesAside_.Keep(handleOf(KeyedTree::Key(node), kGroupKind), node);
+        else
+            delete node;
+    }
     trwGroupView->SetSelectedItem(nullptr);
 }
 

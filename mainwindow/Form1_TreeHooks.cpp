@@ -6,15 +6,32 @@
 #include "core/EntityProcedures.h"
 #include "core/WindowHooks.h"
 
+#include <array>
+
 namespace {
 
 struct NodeOf {
     KeyedTree* tree;
-    std::string key;
+    const char* kind;
     const char* shownImage;
 };
 
 }  // namespace
+
+void Form1::SetHiddenImages(const std::vector<core::HiddenImage>& images) {
+    const std::array<NodeOf, 3> trees = {{{trwGroupView, "Group", "Group"},
+                                          {trwCamTrackBK, "Camera", "Cam"},
+                                          {trwLight, "Light", "Light"}}};
+    // Every node found before any image changes, then one batch for each tree.
+    std::array<std::vector<KeyedTree::ImageChange>, 3> changes;
+    for (const core::HiddenImage& e : images) {
+        const std::size_t t = e.kind == SelCamera ? 1 : e.kind == SelLight ? 2 : 0;
+        changes[t].push_back({trees[t].tree->Item(KeyedTree::NodeKey(trees[t].kind, e.handle)),
+                              std::string(trees[t].shownImage) + (e.hidden ? " Invisible" : "")});
+    }
+    for (std::size_t t = 0; t < trees.size(); ++t)
+        if (!changes[t].empty()) trees[t].tree->SetImages(changes[t]);
+}
 
 void Form1::connectDeletionHooks() {
     auto& h = core::windowHooks();
@@ -44,12 +61,7 @@ void Form1::connectDeletionHooks() {
                            Globals::GetEntityName(handle), track ? "Track" : "Background");
     };
     h.refreshTexturesTree = [this] { trwTextures_Populate(); };
-    h.setHiddenImage = [this](int32_t kind, int32_t handle, bool hidden) {
-        const NodeOf node = kind == SelCamera  ? NodeOf{trwCamTrackBK, KeyedTree::NodeKey("Camera", handle), "Cam"}
-                            : kind == SelLight ? NodeOf{trwLight, KeyedTree::NodeKey("Light", handle), "Light"}
-                                               : NodeOf{trwGroupView, KeyedTree::NodeKey("Group", handle), "Group"};
-        node.tree->SetImage(node.tree->Item(node.key), std::string(node.shownImage) + (hidden ? " Invisible" : ""));
-    };
+    h.setHiddenImages = [this](const std::vector<core::HiddenImage>& images) { SetHiddenImages(images); };
     h.selectGroupNode = [this](int32_t group) {
         trwGroupView->SetSelectedItem(group != 0 ? trwGroupView->Item(KeyedTree::NodeKey("Group", group)) : nullptr);
     };

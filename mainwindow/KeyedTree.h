@@ -89,6 +89,17 @@ public:
     // 0 when the key is not of that kind.
     static int32_t HandleOf(const std::string& key, const std::string& kind);
     static std::string Image(const QTreeWidgetItem* node);
+    // A node and the image it gets.
+    struct ImageChange {
+        QTreeWidgetItem* node = nullptr;
+        std::string image;
+    };
+    // The nodes get their images in one batch, in the list's order: one at a
+    // time, the view looks for each changed row from its top, a walk over the
+    // rows above it; many of this tree's nodes changed quietly cost one new
+    // layout of its rows instead. Open nodes and the selection stay.
+    void SetImages(const std::vector<ImageChange>& changes);
+    // The batch of one: a lone node is written at once.
     void SetImage(QTreeWidgetItem* node, const std::string& image);
     static bool Bold(const QTreeWidgetItem* node);
     void SetBold(QTreeWidgetItem* node, bool bold);
@@ -155,6 +166,7 @@ private:
     // A node out of every tree, as TakeOut leaves it.
     bool takenOut(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* makeNode(const std::string& key, const std::string& text, const std::string& image);
+    void writeImage(QTreeWidgetItem* node, const std::string& image);
     // ReplaceChildren on a checked list: kept holds its present nodes, sorted;
     // held the index entries of its new keys, in order. The present nodes not
     // kept go to dropped, or are deleted when it is null.

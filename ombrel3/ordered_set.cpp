@@ -4,20 +4,52 @@
 #include <cstdint>
 
 namespace ombrel {
+namespace {
+
+std::size_t lowestBit(std::size_t i) { return i & (~i + 1); }
+
+}  // namespace
+
+void LiveCounts::build(const std::vector<int32_t>& entries) {
+    tree_.assign(entries.size() + 1, 0);
+    for (std::size_t i = 1; i < tree_.size(); ++i) {
+        tree_[i] += entries[i - 1] != 0 ? 1 : 0;
+        if (const std::size_t up = i + lowestBit(i); up < tree_.size()) tree_[up] += tree_[i];
+    }
+}
+
+void LiveCounts::appended() {
+    const std::size_t i = tree_.size();
+    tree_.push_back(static_cast<int32_t>(1 + prefix(i - 1) - prefix(i - lowestBit(i))));
+}
+
+void LiveCounts::erased(std::size_t at) {
+    for (std::size_t i = at + 1; i < tree_.size(); i += lowestBit(i)) --tree_[i];
+}
+
+int64_t LiveCounts::before(std::size_t at) const { return prefix(at); }
+
+int64_t LiveCounts::prefix(std::size_t count) const {
+    int64_t n = 0;
+    for (std::size_t i = count; i > 0; i -= lowestBit(i)) n += tree_[i];
+    return n;
+}
 
 void OrderedSet::append(int32_t h) {
     if (h == 0 || contains(h)) return;
     compactIfSparse();
     pos_.emplace(h, items_.size());
     items_.push_back(h);
+    if (live_.built()) live_.appended();
 }
 
 bool OrderedSet::erase(int32_t h) {
     auto it = pos_.find(h);
     if (it == pos_.end()) return false;
     items_[it->second] = 0;
+    if (live_.built()) live_.erased(it->second);
     pos_.erase(it);
-    if (pos_.empty()) items_.clear();
+    if (pos_.empty()) clear();
     return true;
 }
 
@@ -44,6 +76,7 @@ int32_t OrderedSet::next(int32_t h) const {
 void OrderedSet::clear() {
     items_.clear();
     pos_.clear();
+    live_.drop();
 }
 
 void OrderedSet::reorder(const std::vector<int32_t>& order) {
@@ -63,6 +96,7 @@ void OrderedSet::reorder(const std::vector<int32_t>& order) {
     }
     items_ = order;
     for (std::size_t i = 0; i < items_.size(); ++i) pos_.find(items_[i])->second = i;
+    live_.drop();
 }
 
 std::vector<int32_t> OrderedSet::toVector() const {
@@ -76,10 +110,8 @@ int64_t OrderedSet::indexOf(int32_t h) const {
     auto it = pos_.find(h);
     if (it == pos_.end()) return -1;
     if (items_.size() == pos_.size()) return static_cast<int64_t>(it->second);
-    int64_t n = 0;
-    for (std::size_t i = 0; i < it->second; ++i)
-        if (items_[i] != 0) ++n;
-    return n;
+    if (!live_.built()) live_.build(items_);
+    return live_.before(it->second);
 }
 
 bool OrderedSet::moveTo(int32_t h, std::size_t index) {
@@ -91,6 +123,7 @@ bool OrderedSet::moveTo(int32_t h, std::size_t index) {
     else
         std::rotate(items_.begin() + index, items_.begin() + from, items_.begin() + from + 1);
     for (std::size_t i = std::min(from, index); i <= std::max(from, index); ++i) pos_[items_[i]] = i;
+    live_.drop();
     return true;
 }
 
@@ -110,6 +143,7 @@ void OrderedSet::compact() {
         items_[w++] = h;
     }
     items_.resize(w);
+    live_.drop();
 }
 
 }  // namespace ombrel

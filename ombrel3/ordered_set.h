@@ -11,6 +11,29 @@
 
 namespace ombrel {
 
+// The live entries before each position of a list with holes, in a Fenwick
+// tree: a place is then counted in steps that grow with the log of the list,
+// not with its holes. Made at the first count after a hole and kept while the
+// entries only gain tails and lose items; a list that moves entries drops it.
+class LiveCounts {
+public:
+    bool built() const { return !tree_.empty(); }
+    // From the entries, 0 marking a hole.
+    void build(const std::vector<int32_t>& entries);
+    void drop() { tree_.clear(); }
+    // A live entry added at the end, or the one at position at erased.
+    void appended();
+    void erased(std::size_t at);
+    // The live entries before position at.
+    int64_t before(std::size_t at) const;
+
+private:
+    int64_t prefix(std::size_t count) const;
+
+    // From 1: tree_[i] counts the live entries among the last (lowest bit of i) up to entry i.
+    std::vector<int32_t> tree_;
+};
+
 class OrderedSet {
 public:
     // Appends h; an h already present stays where it is.
@@ -46,6 +69,8 @@ private:
 
     std::vector<int32_t> items_;  // 0 marks an erased entry
     std::unordered_map<int32_t, std::size_t> pos_;
+    // Made by a const count: every call into the engine comes from one thread.
+    mutable LiveCounts live_;
 };
 
 // The same list for polygons, without a map: each polygon keeps its own position in
@@ -62,11 +87,13 @@ public:
         *at = static_cast<uint32_t>(items_.size());
         items_.push_back(h);
         ++live_;
+        if (counts_.built()) counts_.appended();
     }
     bool erase(int32_t h) {
         if (!contains(h)) return false;
         items_[*Slot::of(h)] = 0;
-        if (--live_ == 0) items_.clear();
+        if (counts_.built()) counts_.erased(*Slot::of(h));
+        if (--live_ == 0) clear();
         return true;
     }
     bool contains(int32_t h) const {
@@ -95,6 +122,7 @@ public:
     void clear() {
         items_.clear();
         live_ = 0;
+        counts_.drop();
     }
     void reserve(std::size_t n) { items_.reserve(n); }
     // As OrderedSet::reorder.
@@ -108,10 +136,8 @@ public:
         if (!contains(h)) return -1;
         const std::size_t at = *Slot::of(h);
         if (items_.size() == live_) return static_cast<int64_t>(at);
-        int64_t n = 0;
-        for (std::size_t i = 0; i < at; ++i)
-            if (items_[i] != 0) ++n;
-        return n;
+        if (!counts_.built()) counts_.build(items_);
+        return counts_.before(at);
     }
     bool moveTo(int32_t h, std::size_t index) {
         if (!contains(h) || index >= live_) return false;
@@ -123,6 +149,7 @@ public:
             std::rotate(items_.begin() + index, items_.begin() + from, items_.begin() + from + 1);
         for (std::size_t i = std::min(from, index); i <= std::max(from, index); ++i)
             *Slot::of(items_[i]) = static_cast<uint32_t>(i);
+        counts_.drop();
         return true;
     }
     std::vector<int32_t> toVector() const {
@@ -155,10 +182,12 @@ private:
             items_[w++] = h;
         }
         items_.resize(w);
+        counts_.drop();
     }
 
     std::vector<int32_t> items_;  // 0 marks an erased entry
     std::size_t live_ = 0;
+    mutable LiveCounts counts_;  // as OrderedSet's
 };
 
 // Where a polygon keeps its positions in its group's list and in the world list.

@@ -13,13 +13,14 @@
 
 namespace {
 
-void hideOrShow(const RecordedSelection& what, bool hide) { Globals::HideUnhideEntity(what.Kind, what.Handle, hide); }
-
-// Each group, camera and light of the list, without going through the selection.
-void hideOrShowEach(const MultipleSelection& entities, bool hide) {
-    for (int32_t i = 1; i <= entities.NumOfGrps(); ++i) Globals::HideUnhideGroup(entities.GetGrp(i), hide);
-    for (int32_t i = 1; i <= entities.NumOfCams(); ++i) Globals::HideUnhideCamera(entities.GetCam(i), hide);
-    for (int32_t i = 1; i <= entities.NumOfLights(); ++i) Globals::HideUnhideLight(entities.GetLight(i), hide);
+// What the record hides or shows (kind 6 through the current selection, which
+// holds its entities by then), and what Hide UnSelected showed again, each of
+// the list, in one batch.
+void hideOrShow(const RecordedSelection& what, bool hide, const MultipleSelection& shownAgain = {}) {
+    Globals::HideChanges changes;
+    Globals::AddHideUnhideEntity(changes, what.Kind, what.Handle, hide);
+    Globals::AddHideUnhideEach(changes, shownAgain, !hide);
+    Globals::HideUnhideChanges(changes);
 }
 
 bool hiddenAlready(int32_t kind, int32_t handle) {
@@ -165,16 +166,14 @@ bool ActionHide::HidesNothing() const { return changesNothing(Hidden_) && holdsN
 
 void ActionHide::Undo() {
     if (Hidden_.Kind == SelMultiple) Globals::CopyMultipleSelection(undo::CurrMultiSel(), Hidden_.Entities);
-    hideOrShow(Hidden_, false);
-    hideOrShowEach(ShownAgain_.Entities, true);
+    hideOrShow(Hidden_, false, ShownAgain_.Entities);
     if (Hidden_.Kind == SelMultiple) undo::CurrMultiSel().InitializeBndBoxes();
     Before.MakeCurrent();
 }
 
 void ActionHide::Redo() {
     Globals::CopyMultipleSelection(undo::CurrMultiSel(), Hidden_.Entities);
-    hideOrShow(Hidden_, true);
-    hideOrShowEach(ShownAgain_.Entities, false);
+    hideOrShow(Hidden_, true, ShownAgain_.Entities);
     After.MakeCurrent();
 }
 

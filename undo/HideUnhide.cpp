@@ -15,13 +15,11 @@ namespace {
 
 bool ask(const std::function<bool(int32_t)>& hook, int32_t handle) { return hook && hook(handle); }
 
-void setImage(int32_t kind, int32_t handle, bool hide) {
-    core::callHook(core::windowHooks().setHiddenImage, kind, handle, hide);
-}
-
 void disableMarker(int32_t marker, bool hide) {
     if (marker != 0) OMBREL_group_disable(marker, hide ? 1 : 0);
 }
+
+void hideUnhideOne(int32_t kind, int32_t handle, bool hide) { HideUnhideChanges({{kind, handle, hide}}); }
 
 }  // namespace
 
@@ -29,36 +27,45 @@ bool IsGrpHidden(int32_t group) { return ask(core::windowHooks().isGrpHidden, gr
 bool IsCamHidden(int32_t camera) { return ask(core::windowHooks().isCamHidden, camera); }
 bool IsLightHidden(int32_t light) { return ask(core::windowHooks().isLightHidden, light); }
 
-void HideUnhideGroup(int32_t group, bool hide) {
-    setImage(SelGroup, group, hide);
-    OMBREL_group_disable(group, hide ? 1 : 0);
+void AddHideUnhideEach(HideChanges& changes, const MultipleSelection& entities, bool hide) {
+    for (int32_t i = 1; i <= entities.NumOfGrps(); ++i) changes.push_back({SelGroup, entities.GetGrp(i), hide});
+    for (int32_t i = 1; i <= entities.NumOfCams(); ++i) changes.push_back({SelCamera, entities.GetCam(i), hide});
+    for (int32_t i = 1; i <= entities.NumOfLights(); ++i) changes.push_back({SelLight, entities.GetLight(i), hide});
 }
 
-void HideUnhideCamera(int32_t camera, bool hide) {
-    setImage(SelCamera, camera, hide);
-    disableMarker(undo::SceneCameras().GetCamGrp(camera), hide);
-}
-
-void HideUnhideLight(int32_t light, bool hide) {
-    setImage(SelLight, light, hide);
-    disableMarker(undo::SceneLights().GetLightGrp(light), hide);
-}
-
-void HideUnhideMultiple(bool hide) {
-    const MultipleSelection& selection = undo::CurrMultiSel();
-    for (int32_t i = 1; i <= selection.NumOfGrps(); ++i) HideUnhideGroup(selection.GetGrp(i), hide);
-    for (int32_t i = 1; i <= selection.NumOfCams(); ++i) HideUnhideCamera(selection.GetCam(i), hide);
-    for (int32_t i = 1; i <= selection.NumOfLights(); ++i) HideUnhideLight(selection.GetLight(i), hide);
-}
-
-void HideUnhideEntity(int32_t kind, int32_t handle, bool hide) {
+void AddHideUnhideEntity(HideChanges& changes, int32_t kind, int32_t handle, bool hide) {
     switch (kind) {
-    case SelGroup: HideUnhideGroup(handle, hide); break;
-    case SelCamera: HideUnhideCamera(handle, hide); break;
-    case SelLight: HideUnhideLight(handle, hide); break;
-    case SelMultiple: HideUnhideMultiple(hide); break;
+    case SelGroup:
+    case SelCamera:
+    case SelLight: changes.push_back({kind, handle, hide}); break;
+    case SelMultiple: AddHideUnhideEach(changes, undo::CurrMultiSel(), hide); break;
     default: break;
     }
+}
+
+void HideUnhideChanges(const HideChanges& changes) {
+    if (changes.empty()) return;
+    core::callHook(core::windowHooks().setHiddenImages, changes);
+    for (const core::HiddenImage& c : changes) {
+        switch (c.kind) {
+        case SelGroup: OMBREL_group_disable(c.handle, c.hidden ? 1 : 0); break;
+        case SelCamera: disableMarker(undo::SceneCameras().GetCamGrp(c.handle), c.hidden); break;
+        case SelLight: disableMarker(undo::SceneLights().GetLightGrp(c.handle), c.hidden); break;
+        default: break;
+        }
+    }
+}
+
+void HideUnhideGroup(int32_t group, bool hide) { hideUnhideOne(SelGroup, group, hide); }
+void HideUnhideCamera(int32_t camera, bool hide) { hideUnhideOne(SelCamera, camera, hide); }
+void HideUnhideLight(int32_t light, bool hide) { hideUnhideOne(SelLight, light, hide); }
+
+void HideUnhideMultiple(bool hide) { HideUnhideEntity(SelMultiple, 0, hide); }
+
+void HideUnhideEntity(int32_t kind, int32_t handle, bool hide) {
+    HideChanges changes;
+    AddHideUnhideEntity(changes, kind, handle, hide);
+    HideUnhideChanges(changes);
 }
 
 std::unordered_set<int32_t> TopLevelGroupsOfSelection() {
@@ -86,17 +93,23 @@ std::vector<int32_t> HiddenAncestorsOfSelection() {
 }
 
 void HideUnhideAllGroups(bool hide, const std::unordered_set<int32_t>& kept) {
+    HideChanges changes;
     ForEachTopLevelGroup([&](int32_t g) {
-        if (!kept.contains(g)) HideUnhideGroup(g, hide);
+        if (!kept.contains(g)) changes.push_back({SelGroup, g, hide});
     });
+    HideUnhideChanges(changes);
 }
 
 void HideUnhideAllCameras(bool hide) {
-    ForEachWorldCamera([&](int32_t c) { HideUnhideCamera(c, hide); });
+    HideChanges changes;
+    ForEachWorldCamera([&](int32_t c) { changes.push_back({SelCamera, c, hide}); });
+    HideUnhideChanges(changes);
 }
 
 void HideUnhideAllLights(bool hide) {
-    ForEachWorldLight([&](int32_t l) { HideUnhideLight(l, hide); });
+    HideChanges changes;
+    ForEachWorldLight([&](int32_t l) { changes.push_back({SelLight, l, hide}); });
+    HideUnhideChanges(changes);
 }
 
 void DeselectAfterHide() {

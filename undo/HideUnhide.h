@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/Globals.h"
+#include "core/MultipleSelection.h"
+#include "core/WindowHooks.h"
 
 #include "ombrel.h"
 
@@ -18,13 +20,23 @@ bool IsGrpHidden(int32_t group);
 bool IsCamHidden(int32_t camera);
 bool IsLightHidden(int32_t light);
 
+// Groups, cameras and lights to hide or show together.
+using HideChanges = std::vector<core::HiddenImage>;
+// Adds every group, then every camera, then every light of the list.
+void AddHideUnhideEach(HideChanges& changes, const MultipleSelection& entities, bool hide);
+// Adds by kind: a group (1), camera (2) or light (4), or each of CurrMultiSel (6);
+// tracks and backgrounds are never hidden.
+void AddHideUnhideEntity(HideChanges& changes, int32_t kind, int32_t handle, bool hide);
+// The trees' images change in one batch for each tree, then the engine follows.
+// Each call below is such a batch.
+void HideUnhideChanges(const HideChanges& changes);
+
 void HideUnhideGroup(int32_t group, bool hide);
 void HideUnhideCamera(int32_t camera, bool hide);
 void HideUnhideLight(int32_t light, bool hide);
 // Every group, then every camera, then every light of CurrMultiSel.
 void HideUnhideMultiple(bool hide);
-// By kind: a group (1), camera (2) or light (4), or CurrMultiSel (6); tracks and
-// backgrounds are never hidden.
+// As AddHideUnhideEntity says.
 void HideUnhideEntity(int32_t kind, int32_t handle, bool hide);
 
 // The world's walks: top-level groups (father the root group), cameras and

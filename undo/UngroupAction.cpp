@@ -34,14 +34,14 @@ void ActionUnGroup::Release() {
     // Only a group that is out of the world and holds nothing more goes: should
     // the ungroup have stopped half way, nothing the world still uses is lost.
     if (Undone || !Emptied || OMBREL_ext_handle_kind(Group) != OMBREL_KIND_GROUP) return;
-    if (OMBREL_group_get_father_group(Group) != 0 || !Globals::ChildGroups(Group).empty()) return;
+    if (OMBREL_group_get_father_group(Group) != 0 || Globals::HasChildGroups(Group)) return;
     Globals::DeleteGroupPermanently(Group);
 }
 
 namespace undo {
 
 void UngroupWithUndo(int32_t group) {
-    if (Globals::ChildGroups(group).empty()) return;
+    if (!Globals::HasChildGroups(group)) return;
     auto record = std::make_unique<ActionUndoRedo>();
     record->ActionType = ActUnGroup;
     record->SetActionObjects();

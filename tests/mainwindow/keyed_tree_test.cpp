@@ -4,8 +4,12 @@
 #include "platform/error_trap.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,86 @@ TEST_F(KeyedTreeTest, TheImageRecordsHiddenState) {
     EXPECT_EQ(KeyedTree::Image(node), "Group Invisible");
     // A group without a node is an error for the handler's trap, not a guess.
     EXPECT_THROW(f.IsGrpHidden(group + 1000), platform::EditorError);
+}
+
+// Images changed together, one node alone or many among siblings and below
+// them, some out of the tree: each node shows the last image listed for it, the
+// open nodes, the selection and the bold node stay, and the view paints again.
+TEST_F(KeyedTreeTest, ImagesChangedInOneBatchKeepOpenNodesAndSelectionAndShowAgain) {
+    KeyedTree tree;
+    for (const auto& [image, colour] : {std::pair("Group", Qt::green), std::pair("Group Invisible", Qt::gray)}) {
+        QPixmap picture(16, 16);
+        picture.fill(colour);
+        tree.SetImagePicture(image, QIcon(picture));
+    }
+    tree.resize(200, 400);
+    tree.show();
+    for (int i = 0; i < 60; ++i) {
+        const std::string key = "Group" + std::to_string(i);
+        tree.Add("", key, key, i % 4 == 0 ? "Group Invisible" : "Group");
+        if (i % 10 == 3) tree.Add(key, "Inner" + std::to_string(i), "inner", "Group");
+    }
+    tree.Item("Group13")->setExpanded(true);
+    tree.Item("Group33")->setExpanded(true);
+    tree.SetSelectedItem(tree.Item("Inner13"));
+    tree.SetBold(tree.Item("Group5"), true);
+    QTreeWidgetItem* out = tree.TakeOut("Group59");
+
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&paints);
+    tree.viewport()->installEventFilter(&counter);
+    // Until no paint is due any more.
+    const auto settle = [&] {
+        do {
+            paints = 0;
+            QTest::qWait(30);
+        } while (paints > 0);
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> images;  // key, image; "Group59" is out of the tree
+    };
+    const Case cases[] = {
+        {"one node", {{"Group1", "Group Invisible"}}},
+        {"one node in the tree, one out of it", {{"Inner13", "Group Invisible"}, {"Group59", "Group Invisible"}}},
+        {"many among siblings and below them, one twice",
+         {{"Group0", "Group"}, {"Group2", "Group Invisible"}, {"Inner33", "Group Invisible"}, {"Group5", "Group Invisible"},
+          {"Group40", "Group"}, {"Group0", "Group Invisible"}, {"Group58", "Group Invisible"},
+          {"Group59", "Group"}}},
+        {"many, the same images again", {{"Group2", "Group Invisible"}, {"Group4", "Group Invisible"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> expected;
+        for (const std::string& key : tree.Keys()) expected[key] = KeyedTree::Image(tree.Item(key));
+        std::vector<KeyedTree::ImageChange> changes;
+        for (const auto& [key, image] : c.images) {
+            changes.push_back({key == "Group59" ? out : tree.Item(key), image});
+            if (key != "Group59") expected[key] = image;
+        }
+        settle();
+        tree.SetImages(changes);
+        for (const auto& [key, image] : expected) EXPECT_EQ(KeyedTree::Image(tree.Item(key)), image) << key;
+        if (c.images.back().first == "Group59") {
+            EXPECT_EQ(KeyedTree::Image(out), c.images.back().second);
+        }
+        EXPECT_TRUE(tree.Item("Group13")->isExpanded());
+        EXPECT_TRUE(tree.Item("Group33")->isExpanded());
+        EXPECT_FALSE(tree.Item("Group3")->isExpanded());
+        EXPECT_EQ(tree.SelectedItem(), tree.Item("Inner13"));
+        EXPECT_TRUE(tree.Item("Inner13")->isSelected());
+        EXPECT_TRUE(KeyedTree::Bold(tree.Item("Group5")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the view shows the new images";
+    }
+    delete out;
 }
 
 // A parent's children replaced in one batch: the ones kept stay with their

@@ -4,9 +4,14 @@
 // them) recording nothing.
 #include "scene_world.h"
 
+#include "core/EntityProcedures.h"
+#include "core/WindowHooks.h"
+#include "undo/HideUnhide.h"
+
 #include <QAction>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QScopeGuard>
 
 #include <functional>
 #include <set>
@@ -290,6 +295,139 @@ TEST_F(SceneHideTest, ALightWhoseDeletionCanBeUndoneIsLeftOutOfEveryWalk) {
         EXPECT_EQ(image(*f.trwLight, lightKey(l1)), "Light");
         EXPECT_FALSE(disabled(lightMarker(l1)));
         EXPECT_TRUE(Globals::LastErrDescription.empty());
+    }
+}
+
+// Many groups among siblings (some hidden), groups below others, cameras and
+// lights, hidden or shown by one command: each tree changes its images in one
+// batch. The trees (every node's text, image, open and selected state, in
+// order), the engine and the selection after the command, its Undo and its Redo
+// are those of the same command changing one image at a time.
+class ManyHiddenTest : public SceneWorldTest {
+protected:
+    struct World {
+        std::vector<int32_t> siblings, inner, cameras, lights;
+        int32_t top = 0;
+    };
+
+    World build() {
+        World w;
+        for (int i = 0; i < 40; ++i) w.siblings.push_back(group("s" + std::to_string(i)));
+        w.top = group("top");
+        for (int i = 0; i < 6; ++i) w.inner.push_back(group("n" + std::to_string(i), w.top));
+        group("deep", w.inner[2]);
+        group("s7in", w.siblings[7]);
+        for (int i = 0; i < 3; ++i) w.cameras.push_back(camera("c" + std::to_string(i)));
+        for (int i = 0; i < 3; ++i) w.lights.push_back(light("l" + std::to_string(i)));
+        rebuildTrees();
+        for (std::size_t i = 0; i < w.siblings.size(); i += 5) Globals::HideUnhideGroup(w.siblings[i], true);
+        Globals::HideUnhideGroup(w.inner[3], true);
+        Globals::HideUnhideCamera(w.cameras[1], true);
+        Globals::HideUnhideLight(w.lights[2], true);
+        KeyedTree& tree = *form().trwGroupView;
+        for (int32_t g : {w.top, w.siblings[7], w.inner[2]}) tree.Item(groupKey(g))->setExpanded(true);
+        return w;
+    }
+
+    // Each tree's nodes in order, and the engine's hidden state of every group and marker.
+    std::vector<std::string> state() {
+        std::vector<std::string> out;
+        Form1& f = form();
+        for (const KeyedTree* tree : {f.trwGroupView, f.trwCamTrackBK, f.trwLight}) {
+            for (const std::string& key : tree->Keys()) {
+                const QTreeWidgetItem* node = tree->Item(key);
+                out.push_back(node->text(0).toStdString() + " " + KeyedTree::Image(node) +
+                              (node->isExpanded() ? " open" : "") + (node->isSelected() ? " selected" : "") +
+                              (tree->SelectedItem() == node ? " current" : "") + (KeyedTree::Bold(node) ? " bold" : ""));
+            }
+        }
+        for (int32_t g = OMBREL_group_get_first_group(); g != 0; g = OMBREL_group_get_next(g))
+            out.push_back(Globals::GetEntityName(g) + (OMBREL_ext_group_get_own_disabled(g) != 0 ? " disabled" : ""));
+        return out;
+    }
+    // The selection by names.
+    static std::vector<std::string> selection() {
+        std::vector<std::string> out{std::to_string(Globals::CurrSelEntityType)};
+        if (Globals::CurrSelEntityType == SelMultiple) {
+            const MultipleSelection& m = *Globals::CurrMultiSel;
+            for (int32_t i = 1; i <= m.NumOfGrps(); ++i) out.push_back(Globals::GetEntityName(m.GetGrp(i)));
+            for (int32_t i = 1; i <= m.NumOfCams(); ++i) out.push_back(Globals::GetEntityName(m.GetCam(i)));
+            for (int32_t i = 1; i <= m.NumOfLights(); ++i) out.push_back(Globals::GetEntityName(m.GetLight(i)));
+        } else if (Globals::CurrSelEntityType != SelNone) {
+            out.push_back(Globals::GetEntityName(Globals::CurrSelEntityHandle));
+        }
+        return out;
+    }
+};
+
+TEST_F(ManyHiddenTest, EachTreeChangesItsImagesAsOneAtATimeWould) {
+    using Command = std::function<void(Form1&, const World&)>;
+    struct Case {
+        const char* name;
+        Command run;
+    };
+    const Case cases[] = {
+        {"Hide Selected: siblings, some hidden already, inner groups, cameras and lights",
+         [](Form1& f, const World& w) {
+             Globals::CurrMultiSel->Reset();
+             for (std::size_t i = 0; i < w.siblings.size(); i += 2) Globals::CurrMultiSel->AddGrpHandles(w.siblings[i]);
+             for (int32_t g : {w.inner[1], w.inner[3], w.siblings[7]}) Globals::CurrMultiSel->AddGrpHandles(g);
+             for (int32_t c : w.cameras) Globals::CurrMultiSel->AddCamHandles(c);
+             Globals::CurrMultiSel->AddLightHandles(w.lights[0]);
+             Globals::CurrMultiSel->AddLightHandles(w.lights[2]);
+             Globals::CurrSelEntityType = SelMultiple;
+             Globals::ThingsToDoOnSelectedEntityChange();
+             f.mnuHideSelected_Click();
+         }},
+        {"Hide UnSelected: an inner group of a hidden one",
+         [](Form1& f, const World& w) {
+             select(SelGroup, w.inner[1]);
+             f.mnuGroupMenuHide_Click();
+             f.mnuUndo_Click();
+             Globals::HideUnhideGroup(w.top, true);
+             select(SelGroup, w.inner[1]);
+             f.mnuHideUnSelected_Click();
+         }},
+        {"Unhide All", [](Form1& f, const World& w) {
+             select(SelGroup, w.siblings[3]);
+             f.mnuUnhideAll_Click();
+         }},
+        {"camera Hide All", [](Form1& f, const World&) { f.mnuCamTrkBkMenuHideAll_Click(); }},
+        {"light Show All", [](Form1& f, const World&) { f.mnuLightMenuShowAll_Click(); }},
+    };
+    Form1& f = start();
+    auto& hooks = core::windowHooks();
+    const auto batch = hooks.setHiddenImages;
+    const auto restore = qScopeGuard([&] { hooks.setHiddenImages = batch; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen[2][3], selected[2][3];
+        for (const bool oneAtATime : {false, true}) {
+            hooks.setHiddenImages = batch;
+            if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
+            OpenEmptyWorld();
+            const World w = build();
+            if (oneAtATime) {
+                hooks.setHiddenImages = [batch](const std::vector<core::HiddenImage>& images) {
+                    for (const core::HiddenImage& image : images) batch({image});
+                };
+            }
+            c.run(f, w);
+            ASSERT_GT(undoable(), 0) << "the command was recorded";
+            for (int step = 0; step < 3; ++step) {
+                if (step == 1) f.mnuUndo_Click();
+                if (step == 2) f.mnuRedo_Click();
+                seen[oneAtATime][step] = state();
+                selected[oneAtATime][step] = selection();
+            }
+        }
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step == 0 ? "the command" : step == 1 ? "Undo" : "Redo");
+            EXPECT_EQ(seen[0][step], seen[1][step]);
+            EXPECT_EQ(selected[0][step], selected[1][step]);
+        }
+        EXPECT_NE(seen[0][0], seen[0][1]) << "the command changed something";
+        EXPECT_EQ(Globals::LastErrDescription, "");
     }
 }
 

@@ -4,10 +4,15 @@
 // byte for byte, and the group tree shows the engine's order at every step.
 #include "scene_world.h"
 
+#include "core/EntityProcedures.h"
+#include "core/FakeDeletion.h"
 #include "core/GroupPolygonProcedures.h"
+#include "core/WindowHooks.h"
 #include "scene/AttachGroups.h"
+#include "undo/HideUnhide.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -398,6 +403,165 @@ TEST_F(SiblingPlacesTest, ThousandsOfSiblingsComeBackWithTheirImagesOpenNodesAnd
             expectUndoAndRedoGiveBack(before, treeBefore, after, treeAfter);
         }
     }
+}
+
+// Ungroup puts the children's nodes back in one batch for the father: the tree
+// (every node's text, image and open state, in order) and the save after the
+// command, its Undo and its Redo are those of putting them back one at a time.
+// Holes that a deletion and an earlier ungroup left in the father's list count
+// for nothing in any place the engine gives.
+TEST_F(SiblingPlacesTest, UngroupPutsChildrenBackAsOneAtATimeWouldAndPlacesCountOnlyTheLiveSiblings) {
+    constexpr int kChildren = 60;
+    struct Built {
+        int32_t holder = 0, father = 0;
+    };
+    struct Case {
+        const char* name;
+        bool nested;        // the holder and its siblings under a group, not at the top
+        bool ownPolygons;   // the holder keeps polygons of its own, with their nodes: it stays
+        bool earlierUngroup;  // another sibling ungrouped before, as well as one deleted
+    };
+    const Case cases[] = {
+        {"at the top, the holder leaves", false, false, true},
+        {"at the top, the holder stays", false, true, false},
+        {"nested, the holder leaves", true, false, false},
+        {"nested, the holder stays", true, true, true},
+    };
+    Form1& f = StartEditor();
+    auto& hooks = core::windowHooks();
+    const auto removeMany = hooks.removeGroupNodes;
+    const auto addMany = hooks.addGroupNodes;
+    const auto restore = qScopeGuard([&] {
+        hooks.removeGroupNodes = removeMany;
+        hooks.addGroupNodes = addMany;
+    });
+    // Each group's place is its rank among its father's children.
+    const auto expectPlacesAreRanks = [] {
+        for (int32_t father = OMBREL_group_get_first_group(); father; father = OMBREL_group_get_next(father)) {
+            int32_t rank = 0;
+            for (int32_t g = OMBREL_group_get_first_included_group(father); g;
+                 g = OMBREL_group_get_next_included_group(father, g))
+                if (OMBREL_group_get_father_group(g) == father) {
+                    EXPECT_EQ(Globals::GroupPlace(g), rank++) << Globals::GetEntityName(g);
+                }
+        }
+    };
+    const auto nodes = [&] {
+        std::vector<std::string> out;
+        for (const std::string& key : treeNodes()) {
+            const QTreeWidgetItem* node = f.trwGroupView->Item(key);
+            out.push_back(node->text(0).toStdString() + " " + KeyedTree::Image(node) +
+                          (node->isExpanded() ? " open" : ""));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> trees[2][3], saves[2][3];
+        for (const bool oneAtATime : {false, true}) {
+            hooks.removeGroupNodes = oneAtATime ? nullptr : removeMany;
+            hooks.addGroupNodes = oneAtATime ? nullptr : addMany;
+            if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
+            OpenEmptyWorld();
+            Built b;
+            b.father = c.nested ? group("outer") : Globals::RootGrp;
+            std::vector<int32_t> siblings;
+            for (int i = 0; i < 8; ++i) siblings.push_back(group("s" + std::to_string(i), b.father));
+            b.holder = c.ownPolygons ? group("holder", b.father) : MakeGroup("holder", b.father);
+            for (int i = 0; i < 4; ++i) siblings.push_back(group("t" + std::to_string(i), b.father));
+            group("t1in", siblings[9]);
+            std::vector<int32_t> children;
+            for (int i = 0; i < kChildren; ++i) children.push_back(group("h" + std::to_string(i), b.holder));
+            group("h5in", children[5]);
+            const int32_t other = MakeGroup("other", b.father);
+            group("o0", other);
+            group("o1", other);
+            std::vector<int32_t> squares;
+            if (c.ownPolygons)
+                for (int i = 0; i < 3; ++i)
+                    squares.push_back(MakePolygon(b.holder, {{50.0 + i, 0}, {50.0 + i, 1}, {51.0 + i, 1}}));
+            rebuildTrees();
+            // The holder's polygon nodes stand before its group nodes, as an extrusion leaves them.
+            if (c.ownPolygons) {
+                QTreeWidgetItem* holderNode = f.trwGroupView->Item(groupKey(b.holder));
+                const QList<QTreeWidgetItem*> groupNodes = holderNode->takeChildren();
+                for (int32_t q : squares) f.AddPolNode(q, b.holder);
+                holderNode->addChildren(groupNodes);
+            }
+            Globals::HideUnhideGroup(children[7], true);
+            if (c.nested) f.trwGroupView->Item(groupKey(b.father))->setExpanded(true);
+            f.trwGroupView->Item(groupKey(b.holder))->setExpanded(true);
+            f.trwGroupView->Item(groupKey(children[5]))->setExpanded(true);
+            f.trwGroupView->Item(groupKey(siblings[9]))->setExpanded(true);
+
+            // Holes before the holder and after it in the father's list.
+            select(SelGroup, siblings[2]);
+            f.DeleteSelEntity();
+            if (c.earlierUngroup) {
+                select(SelGroup, other);
+                f.mnuUngroup_Click();
+            }
+            expectPlacesAreRanks();
+            select(SelGroup, b.holder);
+            f.mnuUngroup_Click();
+            ASSERT_EQ(newestType(), ActUnGroup);
+            EXPECT_EQ(Globals::CurrMultiSel->NumOfGrps(), kChildren);
+            for (int step = 0; step < 3; ++step) {
+                if (step == 1) f.mnuUndo_Click();
+                if (step == 2) f.mnuRedo_Click();
+                expectPlacesAreRanks();
+                EXPECT_EQ(treeGroups(), engineGroups());
+                trees[oneAtATime][step] = nodes();
+                saves[oneAtATime][step] = {save()};
+            }
+            EXPECT_EQ(Globals::LastErrDescription, "");
+        }
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step == 0 ? "Ungroup" : step == 1 ? "Undo" : "Redo");
+            EXPECT_EQ(trees[0][step], trees[1][step]);
+            EXPECT_TRUE(saves[0][step] == saves[1][step]) << "the saves differ";
+        }
+        EXPECT_NE(trees[0][0], trees[0][1]);
+    }
+}
+
+// Group Together makes the children's nodes anew under the new group; Ungroup
+// All destroys the groups it empties: neither keeps a node aside that nothing
+// would read. Undo and Redo of Group Together still give the tree back.
+TEST_F(SiblingPlacesTest, NoNodeIsKeptAsideThatNothingWillRead) {
+    Form1& f = StartEditor();
+    OpenEmptyWorld();
+    std::vector<int32_t> parts;
+    for (int i = 0; i < 50; ++i) parts.push_back(group("p" + std::to_string(i)));
+    const int32_t holder = MakeGroup("holder", Globals::RootGrp);
+    const int32_t middle = MakeGroup("middle", holder);
+    for (int i = 0; i < 3; ++i) group("m" + std::to_string(i), middle);
+    rebuildTrees();
+    const std::vector<std::string> start = treeNodes();
+
+    Globals::CurrMultiSel->Reset();
+    for (int32_t p : parts) Globals::CurrMultiSel->AddGrpHandles(p);
+    Globals::CurrSelEntityType = SelMultiple;
+    platform_.prompts.answerInput("together");
+    f.mnuGroup_Click();
+    ASSERT_EQ(newestType(), ActGroupTogather);
+    EXPECT_EQ(f.GroupNodesKeptAside(), 0u);
+    const std::vector<std::string> grouped = treeNodes();
+    f.mnuUndo_Click();
+    EXPECT_EQ(treeNodes(), start);
+    f.mnuRedo_Click();
+    EXPECT_EQ(treeNodes(), grouped);
+    f.mnuUndo_Click();
+    EXPECT_EQ(treeNodes(), start);
+
+    Globals::UndoRedoStack->Reset();
+    const std::size_t aside = f.GroupNodesKeptAside();
+    select(SelGroup, holder);
+    platform_.prompts.answer(platform::MsgResult::Yes);
+    f.mnuUngroupAll_Click();
+    EXPECT_FALSE(alive(middle));
+    EXPECT_EQ(f.GroupNodesKeptAside(), aside);
+    EXPECT_EQ(Globals::LastErrDescription, "");
 }
 
 TEST_F(SiblingPlacesTest, TheSampleWorldSavesAsItWasAfterDeletingTheRoomAndUndoing) {

@@ -92,8 +92,9 @@ struct FakeTrees {
         h.addCameraNode = [this](int32_t c) { add("CAMERA", key("Camera", c), "Cam"); };
         h.removeLightNode = [this](int32_t l) { remove(key("Light", l)); };
         h.addLightNode = [this](int32_t l) { add("LIGHT", key("Light", l), "Light"); };
-        h.setHiddenImage = [this](int32_t kind, int32_t handle, bool hide) {
-            setImage(nodeKey(kind, handle), shownImage(kind) + (hide ? " Invisible" : ""));
+        h.setHiddenImages = [this](const std::vector<core::HiddenImage>& images) {
+            for (const core::HiddenImage& e : images)
+                setImage(nodeKey(e.kind, e.handle), shownImage(e.kind) + (e.hidden ? " Invisible" : ""));
         };
         h.isGrpHidden = [this](int32_t g) { return hidden(SelGroup, g); };
         h.isCamHidden = [this](int32_t c) { return hidden(SelCamera, c); };
