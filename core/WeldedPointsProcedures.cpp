@@ -1,10 +1,10 @@
 #include "WeldedPointsProcedures.h"
 
+#include "CommandScopes.h"
 #include "CoreTypes.h"
 #include "Globals.h"
 #include "PositionGrid.h"
 #include "WeldedPoints.h"
-#include "WindowProcedures.h"
 
 #include "ombrel.h"
 
@@ -111,10 +111,7 @@ void appendEntry(int32_t point) {
 }  // namespace
 
 void BuildWeldedPoints(int32_t group) {
-    SetMousePtrToHourGlass(false);
-    struct Restore {
-        ~Restore() { SetMousePtrToHourGlass(true); }
-    } restore;
+    WaitState wait;
     WeldedPts.clear();
     NumWeldedPts = 0;
     // One pass gives each point its entry (exact positions are unique among the

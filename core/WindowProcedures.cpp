@@ -1,9 +1,7 @@
 #include "WindowProcedures.h"
 
+#include "CommandScopes.h"
 #include "WindowHooks.h"
-
-#include <cstdio>
-#include <exception>
 
 namespace Globals {
 namespace {
@@ -20,7 +18,9 @@ bool editingGeometry(const char* subMode) {
 
 }  // namespace
 
-void UpdateCameras() { core::callHook(core::windowHooks().updateCameras); }
+void UpdateCameras() {
+    if (!HoldRedraw()) core::callHook(core::windowHooks().updateCameras);
+}
 void UpdateStatusBar() { core::callHook(core::windowHooks().updateStatusBar); }
 void SetMousePtrToHourGlass(bool restore) { core::callHook(core::windowHooks().setMousePtrToHourGlass, restore); }
 void UpdateEditGeomTabBasedOnPolsSelected() { core::callHook(core::windowHooks().updateEditGeomTab); }
@@ -32,22 +32,6 @@ bool IsPolygonEditing() { return editingGeometry("Polygon"); }
 bool IsTextureMappingLoaded() {
     const auto& hook = core::windowHooks().textureMappingLoaded;
     return hook && hook();
-}
-
-WaitState::WaitState() { SetMousePtrToHourGlass(false); }
-
-WaitState::~WaitState() {
-    if (ended_) return;
-    try {
-        SetMousePtrToHourGlass(true);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Ending the wait state failed: %s\n", e.what());
-    }
-}
-
-void WaitState::end() {
-    ended_ = true;
-    SetMousePtrToHourGlass(true);
 }
 
 }  // namespace Globals

@@ -6,6 +6,8 @@
 
 namespace Globals {
 
+// Redraws the views; inside a command's OneRedraw scope (CommandScopes.h) only
+// notes the redraw for the scope's end.
 void UpdateCameras();
 void UpdateStatusBar();
 // False starts the wait state ("Please wait!", hourglass); True ends it.
@@ -22,21 +24,5 @@ bool IsPointEditing();
 // The same with "Polygon".
 bool IsPolygonEditing();
 bool IsTextureMappingLoaded();
-
-// The wait state for the length of a scope: started at construction, ended on
-// every way out. On the normal way (end) a failure rises to the trap like any
-// other; on the way out of an error it is only written to stderr.
-class WaitState {
-public:
-    WaitState();
-    ~WaitState();
-    WaitState(const WaitState&) = delete;
-    WaitState& operator=(const WaitState&) = delete;
-
-    void end();
-
-private:
-    bool ended_ = false;
-};
 
 }  // namespace Globals

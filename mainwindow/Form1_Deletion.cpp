@@ -3,6 +3,7 @@
 // Undo brings them back; a background is deleted at once and for good.
 #include "Form1.h"
 
+#include "core/CommandScopes.h"
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
@@ -34,6 +35,7 @@ void deleteRecorded(int32_t kind, int32_t handle, const std::function<void()>& f
 
 void Form1::DeleteSelEntity() {
     using namespace Globals;
+    LongCommand command;
     const int32_t kind = CurrSelEntityType, handle = CurrSelEntityHandle;
     switch (kind) {
     case SelGroup:
@@ -89,6 +91,7 @@ void Form1::mnuGroupMenuDelete_Click() {
     using namespace Globals;
     const int32_t group = CurrentLiveEntity(SelGroup);
     if (group == 0) return;
+    LongCommand command;
     NumSelPtsPols = NumSelPts = NumSelPols = 0;
     DeleteGroup(group);
     CurrSelEntityType = SelNone;

@@ -3,6 +3,7 @@
 // selected entity.
 #include "Form1.h"
 
+#include "core/CommandScopes.h"
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
 #include "core/Camera.h"
@@ -75,6 +76,7 @@ void Form1::connectSelectionHooks() {
 void Form1::mnuSelectAll_Click() {
     platform::runTrapped(this, [] {
         using namespace Globals;
+        LongCommand command;
         if (Globals::IsPointEditing()) {
             SelectAllGrpPts();
             ComputeSelPtsAvgCenter();
@@ -99,6 +101,7 @@ void Form1::mnuSelectAll_Click() {
 void Form1::mnuSelectInvert_Click() {
     platform::runTrapped(this, [] {
         using namespace Globals;
+        LongCommand command;
         SetPrevSelEntityToCurrSelEntity();
         if (Globals::IsPointEditing()) {
             InvertGrpPts();
