@@ -23,11 +23,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -47,10 +49,15 @@ bool hidden(int32_t kind, int32_t handle) {
 }
 
 // The selected lines of the list, in list order.
+// In the list's order. Read from the selection's ranges: asking each line finds
+// the line's row among all the others first.
 std::vector<const QListWidgetItem*> selectedLines(const QListWidget& list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    std::ranges::sort(rows);
     std::vector<const QListWidgetItem*> out;
-    for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->isSelected()) out.push_back(list.item(i));
+    out.reserve(rows.size());
+    for (int row : rows) out.push_back(list.item(row));
     return out;
 }
 
