@@ -39,7 +39,9 @@ public:
             form_->close();
             form_.reset();
         }
+        // The next world's selection starts empty: no handle of this one is left in it.
         Globals::CurrSelEntityType = Globals::PrevSelEntityType = SelNone;
+        Globals::NumSelPols = Globals::NumSelPts = Globals::NumSelPtsPols = 0;
         Globals::RootGrp = 0;
         if (ok_) OMBREL_engine_close();
         ombrel_loader::unload();
