@@ -3,6 +3,7 @@
 #include "AttachGroups.h"
 
 #include "core/Camera.h"
+#include "core/CommandScopes.h"
 #include "core/CoreError.h"
 #include "core/CoreTypes.h"
 #include "core/EntityProcedures.h"
@@ -359,6 +360,8 @@ void formSelectionWindow::AttachSelectedGroups() {
     std::vector<int32_t> groups;
     for (const QListWidgetItem* line : selectedLines(*list))
         if (LineKind(line) == SelGroup) groups.push_back(LineHandle(line));
+    if (groups.empty()) return;
+    Globals::LongCommand command;
     scene::AttachGroupsUnder(groups, Globals::CurrSelEntityHandle);
 }
 

@@ -163,7 +163,7 @@ protected:
                      w.cmdOk->click();
                  });
              },
-             [=, this] { f->mnuAttach->trigger(); }, ActChangeFatherGrp, false},
+             [=, this] { f->mnuAttach->trigger(); }, ActChangeFatherGrp, true},
             {"Detach", [=, this] { objectMode(inner); }, [=, this] { f->mnuDetach->trigger(); }, ActChangeFatherGrp, false},
             {"Ungroup All",
              [=, this] {
