@@ -1,9 +1,9 @@
 #include "WeldedPointsProcedures.h"
 
-#include "CommandScopes.h"
 #include "CoreTypes.h"
 #include "Globals.h"
 #include "PositionGrid.h"
+#include "WaitState.h"
 #include "WeldedPoints.h"
 
 #include "ombrel.h"

@@ -1,7 +1,8 @@
 #include "WindowProcedures.h"
 
-#include "CommandScopes.h"
+#include "OneRedraw.h"
 #include "WindowHooks.h"
+
 
 namespace Globals {
 namespace {

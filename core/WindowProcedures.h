@@ -2,11 +2,13 @@
 // the window fills in; and the edit modes, read from its controls each time.
 #pragma once
 
+#include "WaitState.h"
+
 #include <string>
 
 namespace Globals {
 
-// Redraws the views; inside a command's OneRedraw scope (CommandScopes.h) only
+// Redraws the views; inside a command's OneRedraw scope (OneRedraw.h) only
 // notes the redraw for the scope's end.
 void UpdateCameras();
 void UpdateStatusBar();

@@ -2,7 +2,6 @@
 
 #include "CreationRecord.h"
 
-#include "core/CommandScopes.h"
 #include "core/Globals.h"
 #include "core/Maths.h"
 #include "core/MultipleSelection.h"

@@ -3,10 +3,10 @@
 // Undo brings them back; a background is deleted at once and for good.
 #include "Form1.h"
 
-#include "core/CommandScopes.h"
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/TrackDeletion.h"
 #include "ombrel.h"

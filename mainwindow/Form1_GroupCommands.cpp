@@ -4,12 +4,12 @@
 #include "Form1.h"
 
 #include "core/BoundingBox.h"
-#include "core/CommandScopes.h"
 #include "core/CoreError.h"
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/GroupHierarchy.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/WeldedPointsProcedures.h"
 #include "core/WindowProcedures.h"

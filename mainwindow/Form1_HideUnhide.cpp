@@ -4,9 +4,9 @@
 #include "Form1.h"
 
 #include "core/BoundingBox.h"
-#include "core/CommandScopes.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/EntityDeletion.h"

@@ -4,9 +4,9 @@
 #include "Form1.h"
 
 #include "core/Globals.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionCentres.h"
 #include "core/WindowHooks.h"
-#include "core/CommandScopes.h"
 #include "geometry/mdlCutPols.h"
 #include "geometry/mdlExtrude.h"
 #include "platform/NumericField.h"

@@ -3,11 +3,11 @@
 // selected entity.
 #include "Form1.h"
 
-#include "core/CommandScopes.h"
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
 #include "core/Camera.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionBookkeeping.h"
 #include "core/ObjectSelection.h"
 #include "core/SelectAllInvert.h"

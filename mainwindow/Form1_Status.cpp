@@ -1,4 +1,5 @@
 // The status bar's polygon counts and the busy pointer.
+#include "BusyPointer.h"
 #include "Form1.h"
 
 #include "core/Globals.h"
@@ -13,6 +14,16 @@ namespace {
 constexpr int kHourglass = 11;
 
 }  // namespace
+
+BusyPointer::BusyPointer(Form1& form) : form_(form) { form_.SetMousePtrToHourGlass(false); }
+
+BusyPointer::~BusyPointer() {
+    try {
+        form_.SetMousePtrToHourGlass(true);
+    } catch (...) {
+        // Leaving the busy state cannot fail the way out of a handler.
+    }
+}
 
 void Form1::UpdateStatusBar() {
     using namespace Globals;

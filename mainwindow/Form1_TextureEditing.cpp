@@ -2,7 +2,7 @@
 // planar mapping with its "Mapping Plane Normal" options.
 #include "Form1.h"
 
-#include "core/CommandScopes.h"
+#include "core/OneRedraw.h"
 #include "platform/error_trap.h"
 #include "textures/PlanarMapping.h"
 #include "textures/frmTextureMapping.h"

@@ -9,7 +9,7 @@
 
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
-#include "core/CommandScopes.h"
+#include "core/OneRedraw.h"
 #include "platform/error_trap.h"
 #include "platform/prompts.h"
 #include "textures/PicturePreview.h"

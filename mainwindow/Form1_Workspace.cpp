@@ -7,8 +7,8 @@
 
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
+#include "core/OneRedraw.h"
 #include "core/WeldedPointsProcedures.h"
-#include "core/CommandScopes.h"
 #include "entities/CameraGrp.h"
 #include "entities/LightGrp.h"
 #include "entities/LightProcedures.h"

@@ -1,10 +1,10 @@
 // Opening, starting, merging, saving and closing a world, the world's root
 // group and size, and the standard views.
+#include "BusyPointer.h"
 #include "Form1.h"
 
 #include "core/BoundingBox.h"
 #include "core/Camera.h"
-#include "core/CommandScopes.h"
 #include "core/EngineReason.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
@@ -146,7 +146,7 @@ bool Form1::ConfirmDiscardWorld() {
 void Form1::LoadWorld(const std::string& FileName) {
     using namespace Globals;
     if (FileName.empty()) return;
-    Globals::WaitState wait;
+    BusyPointer busy(*this);
     releaseCardToggle();
     UnloadWorld();
     ResetControls();
@@ -273,7 +273,7 @@ void Form1::AddWorld(const std::string& FileName, const std::array<double, 3>& L
     AddedWorldEntities = {};
     AddedWorldFailure.clear();
     if (FileName.empty()) return;
-    Globals::WaitState wait;
+    BusyPointer busy(*this);
     // A new world has no file yet; any spelling of the open one is refused.
     if (CurrWorldFile != kUntitled && sameFile(FileName, CurrWorldFile)) {
         informationBox("This file is the one that is opened");
@@ -336,7 +336,7 @@ bool Form1::saveWorldTo(const std::string& path) {
     bool saved = false;
     {
         // A world of many light maps takes seconds to write.
-        Globals::WaitState wait;
+        BusyPointer busy(*this);
         saved = OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld) == 0;
     }
     if (saved) return true;

@@ -3,7 +3,6 @@
 #include "AttachGroups.h"
 
 #include "core/Camera.h"
-#include "core/CommandScopes.h"
 #include "core/CoreError.h"
 #include "core/CoreTypes.h"
 #include "core/EntityProcedures.h"
@@ -11,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
 #include "core/ObjectSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionCentres.h"
 #include "core/SelectionChange.h"
 #include "core/SyncViewWithCamera.h"

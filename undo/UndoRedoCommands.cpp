@@ -4,8 +4,8 @@
 #include "DragInProgress.h"
 #include "SharedObjects.h"
 
-#include "core/CommandScopes.h"
 #include "core/Globals.h"
+#include "core/OneRedraw.h"
 #include "core/WindowProcedures.h"
 #include "platform/error_trap.h"
 

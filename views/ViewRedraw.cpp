@@ -4,9 +4,9 @@
 #include "ViewOverlays.h"
 
 #include "core/BoundingBox.h"
-#include "core/CommandScopes.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/PointSelection.h"
 #include "core/PolygonSelection.h"
 #include "ombrel.h"

@@ -59,7 +59,7 @@ uint64_t FullRedraws();
 
 // Redraws the views: nothing without a world; only the active view while it is
 // maximised; otherwise the others in order and the active one last. Inside a
-// command's Globals::OneRedraw scope (core/CommandScopes.h) it only notes the redraw for the scope's end.
+// command's Globals::OneRedraw scope (core/OneRedraw.h) it only notes the redraw for the scope's end.
 void UpdateCameras();
 // Redraws one view.
 void UpdateCamerasSingle(int Index);

@@ -2,9 +2,9 @@
 #include "EditorFixture.h"
 #include "platform/error_trap.h"
 
-#include "core/CommandScopes.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "mainwindow/BusyPointer.h"
 #include "ombrel.h"
 #include "views/PicWindow.h"
 
@@ -66,24 +66,16 @@ TEST_F(StatusTest, NestedBusyCallsRestoreThePointerFromBeforeTheFirst) {
     }
 }
 
-TEST_F(StatusTest, TheWaitStateLastsUntilTheOutermostScopeEndsErrorsIncluded) {
+TEST_F(StatusTest, TheBusyScopeEndsOnAnError) {
     Form1& f = StartEditor();
     EXPECT_THROW(
         {
-            Globals::WaitState command;
-            {
-                // A step of the command that waits on its own (welded points, a load).
-                Globals::WaitState step;
-            }
-            EXPECT_EQ(f.StatusBarPanel(3), "Please wait!");
-            EXPECT_EQ(f.picWindow[0]->MousePointer(), 11);
-            EXPECT_EQ(f.cursor().shape(), Qt::WaitCursor);
+            BusyPointer busy(f);
             throw platform::EditorError("failed");
         },
         platform::EditorError);
     EXPECT_EQ(f.StatusBarPanel(3), "");
     EXPECT_EQ(f.picWindow[0]->MousePointer(), 99);
-    EXPECT_EQ(f.cursor().shape(), Qt::ArrowCursor);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "CommandScopes.h"
+#include "OneRedraw.h"
 
 #include "WindowProcedures.h"
 
@@ -10,31 +10,10 @@
 namespace Globals {
 namespace {
 
-int g_waitScopes = 0;
 int g_redrawScopes = 0;
 bool g_redrawAsked = false;
 
 }  // namespace
-
-WaitState::WaitState() {
-    if (g_waitScopes++ == 0) SetMousePtrToHourGlass(false);
-}
-
-WaitState::~WaitState() {
-    if (ended_) return;
-    try {
-        end();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Ending the wait state failed: %s\n", e.what());
-    }
-}
-
-void WaitState::end() {
-    if (ended_) return;
-    ended_ = true;
-    // A step that waits inside a longer command leaves the state to the command.
-    if (--g_waitScopes == 0) SetMousePtrToHourGlass(true);
-}
 
 bool HoldRedraw() {
     if (g_redrawScopes == 0) return false;

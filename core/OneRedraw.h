@@ -1,26 +1,10 @@
-// The scopes a command runs in: the wait state of long work, and the one
-// redraw of a command.
+// The one redraw of a command, and the scope of a long command: its wait state
+// and its redraw.
 #pragma once
 
+#include "WaitState.h"
+
 namespace Globals {
-
-// The wait state (busy pointer and "Please wait!") for the length of a scope:
-// started at construction, ended on every way out; scopes inside one another
-// keep it until the outermost ends. On the normal way (end) a failure rises to
-// the trap like any other; on the way out of an error it is only written to
-// stderr.
-class WaitState {
-public:
-    WaitState();
-    ~WaitState();
-    WaitState(const WaitState&) = delete;
-    WaitState& operator=(const WaitState&) = delete;
-
-    void end();
-
-private:
-    bool ended_ = false;
-};
 
 // One redraw for a whole command: a command's steps (the selection's panels,
 // the tree, the command's own end) each ask for the views, and a large world

@@ -2,7 +2,7 @@
 // for inside a command draw once at its end, under its wait state; scopes
 // inside one another leave both to the outermost; an error on the way out
 // still ends them.
-#include "core/CommandScopes.h"
+#include "core/OneRedraw.h"
 #include "core/WindowHooks.h"
 #include "core/WindowProcedures.h"
 #include "platform/error_trap.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class CommandScopes : public ::testing::Test {
+class OneRedrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& h = core::windowHooks();
@@ -34,7 +34,7 @@ private:
     core::WindowHooks saved_;
 };
 
-TEST_F(CommandScopes, RedrawsAskedForInsideACommandDrawOnceUnderItsWaitState) {
+TEST_F(OneRedrawTest, RedrawsAskedForInsideACommandDrawOnceUnderItsWaitState) {
     struct Case {
         const char* name;
         std::function<void()> command;
@@ -79,7 +79,7 @@ TEST_F(CommandScopes, RedrawsAskedForInsideACommandDrawOnceUnderItsWaitState) {
     }
 }
 
-TEST_F(CommandScopes, AFailureStillEndsTheWaitAndDrawsWhatWasChangedAndTheErrorRises) {
+TEST_F(OneRedrawTest, AFailureStillEndsTheWaitAndDrawsWhatWasChangedAndTheErrorRises) {
     EXPECT_THROW(
         {
             Globals::LongCommand command;
@@ -95,7 +95,7 @@ TEST_F(CommandScopes, AFailureStillEndsTheWaitAndDrawsWhatWasChangedAndTheErrorR
     EXPECT_EQ(calls, Calls{"redraw"});
 }
 
-TEST_F(CommandScopes, AFailingRedrawAtTheEndOfACommandIsReportedAndTheWaitStillEnds) {
+TEST_F(OneRedrawTest, AFailingRedrawAtTheEndOfACommandIsReportedAndTheWaitStillEnds) {
     core::windowHooks().updateCameras = [] { throw std::runtime_error("no view"); };
     std::string shown;
     platform::setErrorWindow([&](QWidget*) { shown = LastErrDescription; });
