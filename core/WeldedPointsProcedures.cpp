@@ -99,10 +99,10 @@ private:
 };
 
 // Point handles to numbers (entries, or 1 for a set) in a flat table (open
-// addressing). Handles made one after another are consecutive numbers, and the
-// table is indexed by the handle's own low bits: a group's points lie side by
-// side in it, so a walk over the polygons' points walks the table in order
-// instead of jumping about a table larger than the caches.
+// addressing). Handles made one after another are mostly consecutive numbers:
+// runs of 16 of them share a row of the table, so a walk over a group's points
+// reads the table a cache line at a time, and the rows are spread by a hash,
+// so that runs far apart (handles of reused slots) never pile up in one place.
 class HandleMap {
 public:
     explicit HandleMap(std::size_t count) {
@@ -125,7 +125,9 @@ public:
 
 private:
     std::size_t slotOf(int32_t handle) const {
-        std::size_t i = static_cast<uint32_t>(handle) & mask_;
+        const uint64_t h = static_cast<uint32_t>(handle);
+        const uint64_t row = ((h >> 4) * 0x9e3779b97f4a7c15ull) >> 32;
+        std::size_t i = static_cast<std::size_t>((row << 4) | (h & 15)) & mask_;
         while (keys_[i] != 0 && keys_[i] != handle) i = (i + 1) & mask_;
         return i;
     }
