@@ -136,6 +136,12 @@ protected:
                  NumSelPols = 1;
              },
              [=, this] { f->mnuSelectInvert->trigger(); }, 0, true},
+            {"Fetch",
+             [=, this] {
+                 f->mnuHold_Click();
+                 platform_.prompts.answer(platform::MsgResult::OK);
+             },
+             [=, this] { f->mnuFetch->trigger(); }, 0, false},
             {"Hide Selected", [=, this] { objectMode(a); }, [=, this] { f->mnuHideSelected->trigger(); }, ActHide, true},
             {"Hide Selected, several", [=, this] { selectMultiple({a, b}); }, [=, this] { f->mnuHideSelected->trigger(); },
              ActHide, true},
