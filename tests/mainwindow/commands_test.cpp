@@ -8,14 +8,13 @@
 #include "texture_files.h"
 
 #include "core/WindowHooks.h"
+#include "mainwindow/formError.h"
 #include "platform/error_trap.h"
 #include "scene/formSelectionWindow.h"
 #include "textures/TextureNodes.h"
 #include "undo/ActionUndoRedo.h"
 #include "views/PicWindow.h"
 #include "views/ViewRedraw.h"
-
-#include "mainwindow/formError.h"
 
 #include <QAction>
 #include <QComboBox>
