@@ -90,34 +90,11 @@ enum class Size { Groups, Polygons };
 
 int countAt(Size size, int scale) { return (size == Size::Groups ? 2500 : 25000) * scale; }
 
-int32_t triangleGroup(const std::string& name, int32_t father, int i) {
-    const int32_t g = OMBREL_group_create(name.c_str());
-    OMBREL_group_set_father_group(g, father);
-    const int32_t p = OMBREL_polygon_create();
-    const double corners[3][2] = {{0, 0}, {0, 1}, {1, 0}};
-    for (const auto& c : corners) {
-        const double record[6] = {c[0] + i, c[1], 0, 0, 0, 100};
-        OMBREL_polygon_add_point(p, record);
-    }
-    OMBREL_polygon_set_group(p, g);
-    OMBREL_engine_add_polygon(p);
-    return g;
-}
-
-// That many top-level groups of one triangle each.
-std::vector<int32_t> flatGroups(Form1& form, int count) {
-    std::vector<int32_t> groups;
-    groups.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) groups.push_back(triangleGroup("part" + std::to_string(i), Globals::RootGrp, i));
-    form.trwGroupView_Populate();
-    return groups;
-}
-
 // One top-level group "set" holding that many groups of one triangle each.
 int32_t heldGroups(Form1& form, int count) {
     const int32_t set = OMBREL_group_create("set");
     OMBREL_group_set_father_group(set, Globals::RootGrp);
-    for (int i = 0; i < count; ++i) triangleGroup("part" + std::to_string(i), set, i);
+    for (int i = 0; i < count; ++i) AddTriangleGroup("part" + std::to_string(i), set, i);
     form.trwGroupView_Populate();
     return set;
 }
@@ -191,23 +168,23 @@ std::vector<BenchCommand> benchCommands(const QTemporaryDir& folder) {
         // Edit
         {"Select All", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             flatGroups(f, n);
+             TopLevelTriangleGroups(f, n);
              return Prepared{[&f] { f.mnuSelectAll_Click(); }};
          }},
         {"Select Invert", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             const std::vector<int32_t> groups = flatGroups(f, n);
+             const std::vector<int32_t> groups = TopLevelTriangleGroups(f, n);
              selectGroups({groups.begin(), groups.begin() + n / 2});
              return Prepared{[&f] { f.mnuSelectInvert_Click(); }};
          }},
         {"Hold", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             flatGroups(f, n);
+             TopLevelTriangleGroups(f, n);
              return Prepared{[&f] { f.mnuHold_Click(); }};
          }},
         {"Fetch", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             flatGroups(f, n);
+             TopLevelTriangleGroups(f, n);
              f.mnuHold_Click();
              return Prepared{[&f] { f.mnuFetch_Click(); }};
          }},
@@ -224,17 +201,17 @@ std::vector<BenchCommand> benchCommands(const QTemporaryDir& folder) {
         // View
         {"Hide Selected", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             selectGroups(flatGroups(f, n));
+             selectGroups(TopLevelTriangleGroups(f, n));
              return Prepared{[&f] { f.mnuHideSelected_Click(); }};
          }},
         {"Hide UnSelected", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             selectGroup(flatGroups(f, n)[static_cast<std::size_t>(n / 2)]);
+             selectGroup(TopLevelTriangleGroups(f, n)[static_cast<std::size_t>(n / 2)]);
              return Prepared{[&f] { f.mnuHideUnSelected_Click(); }};
          }},
         {"Unhide All", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             selectGroups(flatGroups(f, n));
+             selectGroups(TopLevelTriangleGroups(f, n));
              f.mnuHideSelected_Click();
              UndoRedoStack->Reset();
              return Prepared{[&f] { f.mnuUnhideAll_Click(); }};
@@ -242,7 +219,7 @@ std::vector<BenchCommand> benchCommands(const QTemporaryDir& folder) {
         // Group
         {"Group", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             selectGroups(flatGroups(f, n));
+             selectGroups(TopLevelTriangleGroups(f, n));
              return Prepared{[&f] { f.mnuGroup_Click(); }};
          }},
         {"Ungroup", Size::Groups,
@@ -252,7 +229,7 @@ std::vector<BenchCommand> benchCommands(const QTemporaryDir& folder) {
          }},
         {"Attach", Size::Groups,
          [](Form1& f, BenchPrompts& prompts, int n) {
-             selectGroup(flatGroups(f, n).front());
+             selectGroup(TopLevelTriangleGroups(f, n).front());
              prompts.window = [](QDialog& dialog) {
                  auto& w = dynamic_cast<formSelectionWindow&>(dialog);
                  w.ShownList()->selectAll();
@@ -280,7 +257,7 @@ std::vector<BenchCommand> benchCommands(const QTemporaryDir& folder) {
          }},
         {"Delete, several", Size::Groups,
          [](Form1& f, BenchPrompts&, int n) {
-             selectGroups(flatGroups(f, n));
+             selectGroups(TopLevelTriangleGroups(f, n));
              return Prepared{[&f] { f.DeleteSelEntity(); }};
          }},
         {"Properties", Size::Polygons,
@@ -392,7 +369,7 @@ std::vector<BenchCommand> benchCommands(const QTemporaryDir& folder) {
          }},
         {"Texture, groups", Size::Groups,
          [files](Form1& f, BenchPrompts&, int n) {
-             selectGroups(flatGroups(f, n));
+             selectGroups(TopLevelTriangleGroups(f, n));
              chooseNewTexture(f, *files);
              return Prepared{[&f] { f.cmdTextureApplyToSel_Click(0); }};
          }},

@@ -24,26 +24,6 @@
 
 namespace {
 
-// That many top-level groups of one small polygon each, with their tree.
-std::vector<int32_t> topLevelGroups(Form1& form, int count) {
-    std::vector<int32_t> groups;
-    for (int i = 0; i < count; ++i) {
-        const int32_t g = OMBREL_group_create(("part" + std::to_string(i)).c_str());
-        OMBREL_group_set_father_group(g, Globals::RootGrp);
-        const int32_t p = OMBREL_polygon_create();
-        const double corners[3][2] = {{0, 0}, {0, 1}, {1, 0}};
-        for (const auto& c : corners) {
-            const double record[6] = {c[0] + i, c[1], 0, 0, 0, 100};
-            OMBREL_polygon_add_point(p, record);
-        }
-        OMBREL_polygon_set_group(p, g);
-        OMBREL_engine_add_polygon(p);
-        groups.push_back(g);
-    }
-    form.trwGroupView_Populate();
-    return groups;
-}
-
 void selectAll(const std::vector<int32_t>& groups) {
     using namespace Globals;
     CurrMultiSel->Reset();
@@ -58,7 +38,7 @@ void BM_SelectionWindowOpen10000Groups(benchmark::State& state) {
         state.SkipWithError("the engine did not load");
         return;
     }
-    const std::vector<int32_t> groups = topLevelGroups(editor.form(), 10000);
+    const std::vector<int32_t> groups = TopLevelTriangleGroups(editor.form(), 10000);
     selectAll({groups[10], groups[5000], groups[9999]});
     int lines = 0;
     for (auto _ : state) {
@@ -77,7 +57,7 @@ void BM_Group1000SelectedGroups(benchmark::State& state) {
         state.SkipWithError("the engine did not load");
         return;
     }
-    const std::vector<int32_t> groups = topLevelGroups(editor.form(), 1000);
+    const std::vector<int32_t> groups = TopLevelTriangleGroups(editor.form(), 1000);
     for (auto _ : state) {
         state.PauseTiming();
         selectAll(groups);

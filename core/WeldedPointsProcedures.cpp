@@ -71,15 +71,17 @@ std::size_t positionHash(const double* p) {
     return static_cast<std::size_t>(h);
 }
 
+// A power of two at least twice count: the open tables stay at most half full.
+std::size_t tableSize(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    return size;
+}
+
 // A flat table from exact positions to entry numbers (open addressing).
 class PositionTable {
 public:
-    explicit PositionTable(std::size_t count) {
-        std::size_t size = 16;
-        while (size < 2 * count) size *= 2;
-        slots_.assign(size, 0);
-        mask_ = size - 1;
-    }
+    explicit PositionTable(std::size_t count) : slots_(tableSize(count), 0), mask_(slots_.size() - 1) {}
     // The entry at p, or inserts next (and returns 0) when there is none yet.
     int32_t findOrAdd(const double* p, int32_t next, const std::vector<double>& firsts) {
         for (std::size_t i = positionHash(p) & mask_;; i = (i + 1) & mask_) {
@@ -105,13 +107,8 @@ private:
 // so that runs far apart (handles of reused slots) never pile up in one place.
 class HandleMap {
 public:
-    explicit HandleMap(std::size_t count) {
-        std::size_t size = 16;
-        while (size < 2 * count) size *= 2;
-        keys_.assign(size, 0);
-        values_.assign(size, 0);
-        mask_ = size - 1;
-    }
+    explicit HandleMap(std::size_t count)
+        : keys_(tableSize(count), 0), values_(keys_.size(), 0), mask_(keys_.size() - 1) {}
     // A handle given twice keeps its first value.
     void insert(int32_t handle, int32_t value) {
         if (handle == 0) return;
@@ -142,10 +139,7 @@ private:
 // entry's link to the one entered before it in its cell.
 class CellIndex {
 public:
-    explicit CellIndex(std::size_t entries) {
-        resize(16);
-        while (slots_.size() < 2 * entries) resize(2 * slots_.size());
-    }
+    explicit CellIndex(std::size_t entries) { resize(tableSize(entries)); }
     void add(int32_t entry, const Point3d& cell) {
         const auto e = static_cast<std::size_t>(entry);
         if (cells_.size() <= e) {
