@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class EditorWithWorld {
 public:
@@ -39,7 +40,9 @@ public:
             form_->close();
             form_.reset();
         }
+        // The next world's selection starts empty: no handle of this one is left in it.
         Globals::CurrSelEntityType = Globals::PrevSelEntityType = SelNone;
+        Globals::NumSelPols = Globals::NumSelPts = Globals::NumSelPtsPols = 0;
         Globals::RootGrp = 0;
         if (ok_) OMBREL_engine_close();
         ombrel_loader::unload();
@@ -102,3 +105,27 @@ inline void AddQuadGrid(int32_t group, int columns, int rows, double x0, double 
         }
 }
 
+// A group of one triangle at x = i under the father.
+inline int32_t AddTriangleGroup(const std::string& name, int32_t father, int i) {
+    const int32_t g = OMBREL_group_create(name.c_str());
+    OMBREL_group_set_father_group(g, father);
+    const int32_t p = OMBREL_polygon_create();
+    const double corners[3][2] = {{0, 0}, {0, 1}, {1, 0}};
+    for (const auto& c : corners) {
+        const double record[6] = {c[0] + i, c[1], 0, 0, 0, 100};
+        OMBREL_polygon_add_point(p, record);
+    }
+    OMBREL_polygon_set_group(p, g);
+    OMBREL_engine_add_polygon(p);
+    return g;
+}
+
+// That many top-level groups of one triangle each, with their tree.
+inline std::vector<int32_t> TopLevelTriangleGroups(Form1& form, int count) {
+    std::vector<int32_t> groups;
+    groups.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        groups.push_back(AddTriangleGroup("part" + std::to_string(i), Globals::RootGrp, i));
+    form.trwGroupView_Populate();
+    return groups;
+}

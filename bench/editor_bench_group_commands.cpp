@@ -26,32 +26,6 @@
 
 namespace {
 
-// That many groups of one small polygon each under the father, at height z.
-std::vector<int32_t> groupsUnder(int32_t father, int count, const std::string& name, double z) {
-    std::vector<int32_t> groups;
-    for (int i = 0; i < count; ++i) {
-        const int32_t g = OMBREL_group_create((name + std::to_string(i)).c_str());
-        OMBREL_group_set_father_group(g, father);
-        const int32_t p = OMBREL_polygon_create();
-        const double corners[3][2] = {{0, 0}, {0, 1}, {1, 0}};
-        for (const auto& c : corners) {
-            const double record[6] = {c[0] + i, c[1], z, 0, 0, 100};
-            OMBREL_polygon_add_point(p, record);
-        }
-        OMBREL_polygon_set_group(p, g);
-        OMBREL_engine_add_polygon(p);
-        groups.push_back(g);
-    }
-    return groups;
-}
-
-// That many top-level groups of one small polygon each, with their tree.
-std::vector<int32_t> topLevelGroups(Form1& form, int count) {
-    std::vector<int32_t> groups = groupsUnder(Globals::RootGrp, count, "part", 0);
-    form.trwGroupView_Populate();
-    return groups;
-}
-
 void selectAll(const std::vector<int32_t>& groups) {
     using namespace Globals;
     CurrMultiSel->Reset();
@@ -66,7 +40,7 @@ void BM_SelectionWindowOpen10000Groups(benchmark::State& state) {
         state.SkipWithError("the engine did not load");
         return;
     }
-    const std::vector<int32_t> groups = topLevelGroups(editor.form(), 10000);
+    const std::vector<int32_t> groups = TopLevelTriangleGroups(editor.form(), 10000);
     selectAll({groups[10], groups[5000], groups[9999]});
     int lines = 0;
     for (auto _ : state) {
@@ -85,7 +59,7 @@ void groupSelectedGroups(benchmark::State& state, int count) {
         state.SkipWithError("the engine did not load");
         return;
     }
-    const std::vector<int32_t> groups = topLevelGroups(editor.form(), count);
+    const std::vector<int32_t> groups = TopLevelTriangleGroups(editor.form(), count);
     for (auto _ : state) {
         state.PauseTiming();
         selectAll(groups);
@@ -124,8 +98,10 @@ void BM_UngroupManyChildren(benchmark::State& state) {
     }
     Form1& form = editor.form();
     const auto step = state.range(1);
-    const int32_t holder = groupsUnder(Globals::RootGrp, 3, "part", 0)[1];
-    groupsUnder(holder, static_cast<int>(state.range(0)), "child", 1);
+    std::vector<int32_t> parts;
+    for (int i = 0; i < 3; ++i) parts.push_back(AddTriangleGroup("part" + std::to_string(i), Globals::RootGrp, i));
+    const int32_t holder = parts[1];
+    for (int i = 0; i < state.range(0); ++i) AddTriangleGroup("child" + std::to_string(i), holder, i);
     // The holder keeps no polygon of its own: Ungroup takes it out of the world,
     // a hole in the root's list before the children's places.
     OMBREL_polygon_delete(OMBREL_group_get_first_polygon(holder));

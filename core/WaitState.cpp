@@ -6,21 +6,29 @@
 #include <exception>
 
 namespace Globals {
+namespace {
 
-WaitState::WaitState() { SetMousePtrToHourGlass(false); }
+int g_waitScopes = 0;
+
+}  // namespace
+
+WaitState::WaitState() {
+    if (g_waitScopes++ == 0) SetMousePtrToHourGlass(false);
+}
 
 WaitState::~WaitState() {
     if (ended_) return;
     try {
-        SetMousePtrToHourGlass(true);
+        end();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Ending the wait state failed: %s\n", e.what());
     }
 }
 
 void WaitState::end() {
+    if (ended_) return;
     ended_ = true;
-    SetMousePtrToHourGlass(true);
+    if (--g_waitScopes == 0) SetMousePtrToHourGlass(true);
 }
 
 }  // namespace Globals

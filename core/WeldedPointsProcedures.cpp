@@ -3,17 +3,16 @@
 #include "CoreTypes.h"
 #include "Globals.h"
 #include "PositionGrid.h"
+#include "WaitState.h"
 #include "WeldedPoints.h"
-#include "WindowProcedures.h"
 
 #include "ombrel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace Globals {
 namespace {
@@ -36,8 +35,6 @@ Point3d position(int32_t point) {
     for (double& c : p) c += 0.0;
     return p;
 }
-
-using core::PositionHash;
 
 // Every point of the group's polygons, in walk order, read one polygon per call.
 struct GroupPoints {
@@ -63,18 +60,31 @@ GroupPoints pointsOf(int32_t group) {
     return out;
 }
 
+std::size_t positionHash(const double* p) {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (int k = 0; k < 3; ++k) {
+        uint64_t bits;
+        std::memcpy(&bits, &p[k], sizeof bits);
+        h = (h ^ bits) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+// A power of two at least twice count: the open tables stay at most half full.
+std::size_t tableSize(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    return size;
+}
+
 // A flat table from exact positions to entry numbers (open addressing).
 class PositionTable {
 public:
-    explicit PositionTable(std::size_t count) {
-        std::size_t size = 16;
-        while (size < 2 * count) size *= 2;
-        slots_.assign(size, 0);
-        mask_ = size - 1;
-    }
+    explicit PositionTable(std::size_t count) : slots_(tableSize(count), 0), mask_(slots_.size() - 1) {}
     // The entry at p, or inserts next (and returns 0) when there is none yet.
     int32_t findOrAdd(const double* p, int32_t next, const std::vector<double>& firsts) {
-        for (std::size_t i = hash(p) & mask_;; i = (i + 1) & mask_) {
+        for (std::size_t i = positionHash(p) & mask_;; i = (i + 1) & mask_) {
             int32_t e = slots_[i];
             if (e == 0) {
                 slots_[i] = next;
@@ -86,19 +96,94 @@ public:
     }
 
 private:
-    static std::size_t hash(const double* p) {
-        uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (int k = 0; k < 3; ++k) {
-            uint64_t bits;
-            std::memcpy(&bits, &p[k], sizeof bits);
-            h = (h ^ bits) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        return static_cast<std::size_t>(h);
-    }
-
     std::vector<int32_t> slots_;  // entry numbers from 1; 0 is free
     std::size_t mask_ = 0;
+};
+
+// Point handles to numbers (entries, or 1 for a set) in a flat table (open
+// addressing). Handles made one after another are mostly consecutive numbers:
+// runs of 16 of them share a row of the table, so a walk over a group's points
+// reads the table a cache line at a time, and the rows are spread by a hash,
+// so that runs far apart (handles of reused slots) never pile up in one place.
+class HandleMap {
+public:
+    explicit HandleMap(std::size_t count)
+        : keys_(tableSize(count), 0), values_(keys_.size(), 0), mask_(keys_.size() - 1) {}
+    // A handle given twice keeps its first value.
+    void insert(int32_t handle, int32_t value) {
+        if (handle == 0) return;
+        const std::size_t i = slotOf(handle);
+        if (keys_[i] != 0) return;
+        keys_[i] = handle;
+        values_[i] = value;
+    }
+    // The handle's value, or 0 when it was never given.
+    int32_t find(int32_t handle) const { return handle == 0 ? 0 : values_[slotOf(handle)]; }
+
+private:
+    std::size_t slotOf(int32_t handle) const {
+        const uint64_t h = static_cast<uint32_t>(handle);
+        const uint64_t row = ((h >> 4) * 0x9e3779b97f4a7c15ull) >> 32;
+        std::size_t i = static_cast<std::size_t>((row << 4) | (h & 15)) & mask_;
+        while (keys_[i] != 0 && keys_[i] != handle) i = (i + 1) & mask_;
+        return i;
+    }
+
+    std::vector<int32_t> keys_;  // 0 is free: no handle is 0
+    std::vector<int32_t> values_;
+    std::size_t mask_ = 0;
+};
+
+// The entries by the grid cell of their first point, with no allocation per
+// entry: a flat table of each cell's latest entry (open addressing), and each
+// entry's link to the one entered before it in its cell.
+class CellIndex {
+public:
+    explicit CellIndex(std::size_t entries) { resize(tableSize(entries)); }
+    void add(int32_t entry, const Point3d& cell) {
+        const auto e = static_cast<std::size_t>(entry);
+        if (cells_.size() <= e) {
+            cells_.resize(e + 1);
+            before_.resize(e + 1);
+        }
+        cells_[e] = cell;
+        std::size_t i = slotOf(cell);
+        if (slots_[i] == 0) {
+            if (2 * (++used_) > slots_.size()) {
+                resize(2 * slots_.size());
+                i = slotOf(cell);
+            }
+        }
+        before_[e] = slots_[i];
+        slots_[i] = entry;
+    }
+    template <class Visit>
+    void forEachIn(const Point3d& cell, Visit visit) const {
+        for (int32_t e = slots_[slotOf(cell)]; e != 0; e = before_[static_cast<std::size_t>(e)]) visit(e);
+    }
+
+private:
+    // The slot holding the cell's chain, or the free slot where it would go.
+    std::size_t slotOf(const Point3d& cell) const {
+        for (std::size_t i = positionHash(cell.data()) & mask_;; i = (i + 1) & mask_) {
+            const int32_t e = slots_[i];
+            if (e == 0 || cells_[static_cast<std::size_t>(e)] == cell) return i;
+        }
+    }
+    void resize(std::size_t size) {
+        std::vector<int32_t> heads;
+        for (int32_t e : slots_)
+            if (e != 0) heads.push_back(e);
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+        for (int32_t e : heads) slots_[slotOf(cells_[static_cast<std::size_t>(e)])] = e;
+    }
+
+    std::vector<int32_t> slots_;  // a cell's latest entry; 0 is free
+    std::vector<Point3d> cells_;  // by entry
+    std::vector<int32_t> before_;  // by entry: the cell's entry before it, or 0
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
 };
 
 void appendEntry(int32_t point) {
@@ -159,26 +244,22 @@ void AddPolygonToWelded(int32_t polygon) { AddPolygonsToWelded(std::vector<int32
 void AddPolygonsToWelded(const std::vector<int32_t>& polygons) {
     // The entries' first points never move while points are added, so one index
     // of them serves every polygon of the list.
-    std::unordered_map<Point3d, std::vector<int32_t>, PositionHash> cells;
     std::vector<Point3d> firsts(static_cast<std::size_t>(NumWeldedPts) + 1);
+    CellIndex cells(static_cast<std::size_t>(NumWeldedPts) + 4 * polygons.size());
     auto index = [&](int32_t i) {
         firsts[static_cast<std::size_t>(i)] = position(WeldedPts[i]->Point(1));
-        cells[core::GridCellOf(firsts[static_cast<std::size_t>(i)])].push_back(i);
+        cells.add(i, core::GridCellOf(firsts[static_cast<std::size_t>(i)]));
     };
     for (int32_t i = 1; i <= NumWeldedPts; ++i) index(i);
     for (int32_t polygon : polygons) {
         forEachPoint(polygon, [&](int32_t pt) {
             const Point3d p = position(pt);
-            const Point3d c = core::GridCellOf(p);
             int32_t best = 0;
-            for (double dx = -1; dx <= 1; ++dx)
-                for (double dy = -1; dy <= 1; ++dy)
-                    for (double dz = -1; dz <= 1; ++dz) {
-                        auto found = cells.find({c[0] + dx, c[1] + dy, c[2] + dz});
-                        if (found == cells.end()) continue;
-                        for (int32_t i : found->second)
-                            if ((best == 0 || i < best) && core::SamePlace(firsts[static_cast<std::size_t>(i)], p)) best = i;
-                    }
+            core::ForEachCellInReach(p, [&](const Point3d& cell) {
+                cells.forEachIn(cell, [&](int32_t i) {
+                    if ((best == 0 || i < best) && core::SamePlace(firsts[static_cast<std::size_t>(i)], p)) best = i;
+                });
+            });
             if (best != 0) {
                 WeldedPts[best]->AddPt(pt);
                 return;
@@ -200,8 +281,10 @@ void RemovePolygonFromWelded(int32_t polygon) {
 }
 
 void RemovePolygonsFromWelded(const std::vector<int32_t>& polygons) {
-    std::unordered_set<int32_t> leaving;
-    for (int32_t polygon : polygons) forEachPoint(polygon, [&](int32_t pt) { leaving.insert(pt); });
+    std::size_t points = 0;
+    for (int32_t polygon : polygons) points += static_cast<std::size_t>(std::max(0, OMBREL_polygon_get_num_of_points(polygon)));
+    HandleMap leaving(points);
+    for (int32_t polygon : polygons) forEachPoint(polygon, [&](int32_t pt) { leaving.insert(pt, 1); });
     // One pass over the table: the points leave their entries and the entries
     // left empty close up, in the order one polygon after the other would give.
     int32_t kept = 0;
@@ -209,7 +292,7 @@ void RemovePolygonsFromWelded(const std::vector<int32_t>& polygons) {
         std::shared_ptr<WeldedPoints> entry = WeldedPts[i];
         std::vector<int32_t> going;
         for (int32_t k = 1; k <= entry->NumOfPts(); ++k)
-            if (leaving.count(entry->Point(k)) != 0) going.push_back(entry->Point(k));
+            if (leaving.find(entry->Point(k)) != 0) going.push_back(entry->Point(k));
         for (int32_t pt : going) entry->RemovePt(pt);
         if (entry->NumOfPts() != 0) WeldedPts[++kept] = std::move(entry);
     }
@@ -224,30 +307,33 @@ void RemoveWeldedPtsEntry(int32_t entry) {
 }
 
 void UpdateSelPolsRelatedPtsArray() {
-    std::unordered_map<int32_t, int32_t> setOfPoint;
+    std::size_t points = 0;
+    for (int32_t i = 1; i <= NumWeldedPts; ++i) points += static_cast<std::size_t>(WeldedPts[i]->NumOfPts());
+    HandleMap setOfPoint(points);
     for (int32_t i = 1; i <= NumWeldedPts; ++i) {
         const WeldedPoints& set = *WeldedPts[i];
-        for (int32_t k = 1; k <= set.NumOfPts(); ++k) setOfPoint.emplace(set.Point(k), i);
+        for (int32_t k = 1; k <= set.NumOfPts(); ++k) setOfPoint.insert(set.Point(k), i);
     }
-    std::unordered_set<int32_t> taken;
+    std::vector<bool> taken(static_cast<std::size_t>(NumWeldedPts) + 1);
     NumSelPolsRelatedPts = 0;
     for (int32_t i = 1; i <= NumSelPols; ++i) {
         forEachPoint(SelPols[i], [&](int32_t pt) {
-            auto found = setOfPoint.find(pt);
-            if (found == setOfPoint.end() || !taken.insert(found->second).second) return;
-            SelPolsRelatedPts[++NumSelPolsRelatedPts] = found->second;
+            const int32_t entry = setOfPoint.find(pt);
+            if (entry == 0 || taken[static_cast<std::size_t>(entry)]) return;
+            taken[static_cast<std::size_t>(entry)] = true;
+            SelPolsRelatedPts[++NumSelPolsRelatedPts] = entry;
         });
     }
 }
 
 void UpdateSelPtsPolArray() {
-    std::unordered_set<int32_t> selected;
-    for (int32_t i = 1; i <= NumSelPts; ++i) selected.insert(SelPts[i]);
+    HandleMap selected(static_cast<std::size_t>(std::max(NumSelPts, 0)));
+    for (int32_t i = 1; i <= NumSelPts; ++i) selected.insert(SelPts[i], 1);
     NumSelPtsPols = 0;
-    if (selected.empty()) return;
+    if (NumSelPts <= 0) return;
     forEachPolygon(CurrSelEntityHandle, [&](int32_t pol) {
         bool owns = false;
-        forEachPoint(pol, [&](int32_t pt) { owns = owns || selected.count(pt) != 0; });
+        forEachPoint(pol, [&](int32_t pt) { owns = owns || selected.find(pt) != 0; });
         if (owns) SelPtsPols[++NumSelPtsPols] = pol;
     });
 }

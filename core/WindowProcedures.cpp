@@ -1,5 +1,6 @@
 #include "WindowProcedures.h"
 
+#include "OneRedraw.h"
 #include "WindowHooks.h"
 
 
@@ -18,7 +19,9 @@ bool editingGeometry(const char* subMode) {
 
 }  // namespace
 
-void UpdateCameras() { core::callHook(core::windowHooks().updateCameras); }
+void UpdateCameras() {
+    if (!HoldRedraw()) core::callHook(core::windowHooks().updateCameras);
+}
 void UpdateStatusBar() { core::callHook(core::windowHooks().updateStatusBar); }
 void SetMousePtrToHourGlass(bool restore) { core::callHook(core::windowHooks().setMousePtrToHourGlass, restore); }
 void UpdateEditGeomTabBasedOnPolsSelected() { core::callHook(core::windowHooks().updateEditGeomTab); }

@@ -8,6 +8,8 @@
 
 namespace Globals {
 
+// Redraws the views; inside a command's OneRedraw scope (OneRedraw.h) only
+// notes the redraw for the scope's end.
 void UpdateCameras();
 void UpdateStatusBar();
 // False starts the wait state ("Please wait!", hourglass); True ends it.

@@ -63,25 +63,17 @@ struct OutlineIndex {
     // either way round; edges.size() when none does.
     std::size_t firstMatch(const Point3d& a, const Point3d& b) const {
         std::size_t best = edges.size();
-        // Every cell a point within the tolerance of a can lie in.
-        Point3d lo, hi;
-        for (std::size_t k = 0; k < 3; ++k) {
-            lo[k] = std::floor((a[k] - core::kSamePlaceTolerance) / core::kGridCell);
-            hi[k] = std::floor((a[k] + core::kSamePlaceTolerance) / core::kGridCell);
-        }
-        for (double x = lo[0]; x <= hi[0]; ++x)
-            for (double y = lo[1]; y <= hi[1]; ++y)
-                for (double z = lo[2]; z <= hi[2]; ++z) {
-                    auto found = byCell.find({x, y, z});
-                    if (found == byCell.end()) continue;
-                    for (std::size_t i : found->second) {
-                        const ListedEdge& e = edges[i];
-                        if (i >= best || !e.listed) continue;
-                        if ((core::SamePlace(e.a, a) && core::SamePlace(e.b, b)) ||
-                            (core::SamePlace(e.a, b) && core::SamePlace(e.b, a)))
-                            best = i;
-                    }
-                }
+        core::ForEachCellInReach(a, [&](const Point3d& cell) {
+            auto found = byCell.find(cell);
+            if (found == byCell.end()) return;
+            for (std::size_t i : found->second) {
+                const ListedEdge& e = edges[i];
+                if (i >= best || !e.listed) continue;
+                if ((core::SamePlace(e.a, a) && core::SamePlace(e.b, b)) ||
+                    (core::SamePlace(e.a, b) && core::SamePlace(e.b, a)))
+                    best = i;
+            }
+        });
         return best;
     }
 };

@@ -6,6 +6,7 @@
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/TrackDeletion.h"
 #include "ombrel.h"
@@ -34,6 +35,7 @@ void deleteRecorded(int32_t kind, int32_t handle, const std::function<void()>& f
 
 void Form1::DeleteSelEntity() {
     using namespace Globals;
+    LongCommand command;
     const int32_t kind = CurrSelEntityType, handle = CurrSelEntityHandle;
     switch (kind) {
     case SelGroup:
@@ -89,6 +91,7 @@ void Form1::mnuGroupMenuDelete_Click() {
     using namespace Globals;
     const int32_t group = CurrentLiveEntity(SelGroup);
     if (group == 0) return;
+    LongCommand command;
     NumSelPtsPols = NumSelPts = NumSelPols = 0;
     DeleteGroup(group);
     CurrSelEntityType = SelNone;

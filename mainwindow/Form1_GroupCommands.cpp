@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/GroupHierarchy.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/WeldedPointsProcedures.h"
 #include "core/WindowProcedures.h"
@@ -59,6 +60,7 @@ void Form1::cmdReducePols_Click() {
     if (!platform::ReadValue(QString::fromStdString(answer), kLevels, level)) return;
     // A plain copy changes nothing: no record to push a real edit out of the history.
     if (level <= 0) return;
+    LongCommand command;
     trwGroupView->Item(groupKey(CurrSelEntityHandle));  // the copy's place, before the engine makes it
     const int32_t copy = madeCopy(OMBREL_group_create_reduced_copy(CurrSelEntityHandle, level));
     // No point merged and no polygon dropped: the copy is the group again.
@@ -72,6 +74,7 @@ void Form1::cmdReducePols_Click() {
 void Form1::cmdTriangulate_Click() {
     using namespace Globals;
     if (CurrSelEntityType != SelGroup) return;
+    LongCommand command;
     // A group of triangles only would be copied as it is: nothing to record.
     bool larger = false;
     const int32_t g = CurrSelEntityHandle;

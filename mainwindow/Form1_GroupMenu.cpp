@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/GroupHierarchy.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/StringProcedures.h"
 #include "core/WindowHooks.h"
@@ -134,6 +135,7 @@ void Form1::mnuGroup_Click() {
 void Form1::GroupSelectedUnderNewGrp(std::string& GrpName) {
     using namespace Globals;
     if (GrpName.empty()) return;
+    LongCommand command;
     NumSelPtsPols = NumSelPts = NumSelPols = 0;
     GrpName = scene::GetUniqueGrpName(GrpName);
     // A selected group inside another selected one moves with it.
@@ -159,7 +161,10 @@ void Form1::GroupSelectedUnderNewGrp(std::string& GrpName) {
 // ---- Ungroup, Attach, Detach, Ungroup All, Delete
 
 void Form1::mnuUngroup_Click() {
-    if (const int32_t group = Globals::CurrentLiveEntity(SelGroup)) undo::UngroupWithUndo(group);
+    const int32_t group = Globals::CurrentLiveEntity(SelGroup);
+    if (group == 0) return;
+    Globals::LongCommand command;
+    undo::UngroupWithUndo(group);
 }
 
 void Form1::mnuAttach_Click() {
@@ -176,6 +181,7 @@ void Form1::mnuUngroupAll_Click() {
     if (platform::msgBox("This action cannot be undone. All previous undo's will be cleared!. Do you wish to continue?",
                          platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question) != platform::MsgResult::Yes)
         return;
+    LongCommand command;
     UndoRedoStack->Reset();
     UngroupAllRecursive();
     PrevSelEntityType = SelNone;

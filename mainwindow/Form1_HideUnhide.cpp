@@ -6,6 +6,7 @@
 #include "core/BoundingBox.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/EntityDeletion.h"
@@ -68,6 +69,7 @@ int32_t currentLight() { return Globals::CurrentLiveEntity(SelLight); }
 // selected afterwards.
 void hideOne(int32_t kind, int32_t handle) {
     using namespace Globals;
+    LongCommand command;
     auto record = newRecord(ActHide);
     record->HideSel->SetEntityHidden(kind, handle, nullptr);
     record->HideSel->SetEntitySelBeforeHide(CurrSelEntityType, CurrSelEntityHandle, CurrMultiSel.get());
@@ -88,6 +90,7 @@ void showOne(int32_t kind, int32_t handle) {
 
 void Form1::mnuHideSelected_Click() {
     using namespace Globals;
+    LongCommand command;
     dropStaleSelection();
     const int32_t kind = CurrSelEntityType, handle = CurrSelEntityHandle;
     // Tracks, backgrounds and an empty selection are never hidden: the selection stays.
@@ -102,6 +105,7 @@ void Form1::mnuHideSelected_Click() {
 
 void Form1::mnuHideUnSelected_Click() {
     using namespace Globals;
+    LongCommand command;
     dropStaleSelection();
     const int32_t kind = CurrSelEntityType, handle = CurrSelEntityHandle;
     auto record = newRecord(ActHide);
@@ -125,6 +129,7 @@ void Form1::mnuHideUnSelected_Click() {
 
 void Form1::mnuUnhideAll_Click() {
     using namespace Globals;
+    LongCommand command;
     auto record = newRecord(ActUnhide);
     record->UnHideSel->UnHidingAllObjects();
     if (record->UnHideSel->ShowsNothing()) return;
@@ -149,6 +154,7 @@ void Form1::mnuGroupMenuUnhide_Click() {
     using namespace Globals;
     const int32_t group = CurrentLiveEntity(SelGroup);
     if (group == 0) return;
+    LongCommand command;
     showOne(SelGroup, group);
     if (SelGrpBndBox) SelGrpBndBox->Initialize(CurrSelEntityHandle);
     RedrawAfterHideUnhide();

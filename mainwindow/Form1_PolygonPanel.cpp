@@ -14,6 +14,7 @@
 #include "core/FlipPolygons.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/WeldedPointsProcedures.h"
 #include "ombrel.h"
@@ -222,6 +223,7 @@ void Form1::txtSelPolName_LostFocus() {
 void Form1::cmdFlipPol_Click() {
     using namespace Globals;
     if (NumSelPols == 0) return;
+    LongCommand command;
     auto record = ActionUndoRedo::New(ActPolsFlip);
     record->FlipPols->SetPolsFlipped(SelPols, NumSelPols);
     undo::PushThenRun(std::move(record), [] {
@@ -233,6 +235,7 @@ void Form1::cmdFlipPol_Click() {
 void Form1::cmdDeletePol_Click() {
     using namespace Globals;
     if (NumSelPols == 0) return;
+    LongCommand command;
     auto record = ActionUndoRedo::New(ActDeleteGrpPols);
     record->DeleteGrpPols->SetDeletedPols(SelPols, NumSelPols);
     undo::PushThenRun(std::move(record), [this] {
@@ -257,6 +260,7 @@ void Form1::cmdDetachPols_Click() {
     // An empty answer, Cancel's too, changes nothing and records nothing.
     const std::string name = platform::prompts().inputBox("New Group Name:", "Detach Polygons.", "");
     if (name.empty()) return;
+    LongCommand command;
     const int32_t newGroup = MoveSelPolsIntoNewGroup(name);
     AddGroupNode(newGroup, RootGrp);
     ValidateGroupPolygons(oldGroup);

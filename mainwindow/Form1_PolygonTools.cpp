@@ -4,6 +4,7 @@
 #include "Form1.h"
 
 #include "core/Globals.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionCentres.h"
 #include "core/WindowHooks.h"
 #include "geometry/mdlCutPols.h"
@@ -116,6 +117,7 @@ void Form1::txtExtBvl_KeyPress(int Index, int KeyAscii) {
     spinner->Tag = txtExtBvl[k]->text();
     double value = 0;
     const bool numeric = platform::ReadNumber(spinner->Tag, value);
+    Globals::LongCommand command;
     const mdlExtrude::Outcome outcome = !numeric           ? mdlExtrude::Outcome::Refused
                                         : Index == kExtrude ? mdlExtrude::ExtrudeByDepth(value)
                                                             : mdlExtrude::BevelByFactor(value);

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/Camera.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionBookkeeping.h"
 #include "core/ObjectSelection.h"
 #include "core/SelectAllInvert.h"
@@ -75,6 +76,7 @@ void Form1::connectSelectionHooks() {
 void Form1::mnuSelectAll_Click() {
     platform::runTrapped(this, [] {
         using namespace Globals;
+        LongCommand command;
         if (Globals::IsPointEditing()) {
             SelectAllGrpPts();
             ComputeSelPtsAvgCenter();
@@ -99,6 +101,7 @@ void Form1::mnuSelectAll_Click() {
 void Form1::mnuSelectInvert_Click() {
     platform::runTrapped(this, [] {
         using namespace Globals;
+        LongCommand command;
         SetPrevSelEntityToCurrSelEntity();
         if (Globals::IsPointEditing()) {
             InvertGrpPts();

@@ -2,6 +2,7 @@
 // planar mapping with its "Mapping Plane Normal" options.
 #include "Form1.h"
 
+#include "core/OneRedraw.h"
 #include "platform/error_trap.h"
 #include "textures/PlanarMapping.h"
 #include "textures/frmTextureMapping.h"
@@ -38,6 +39,7 @@ void Form1::buildEditTextureFrame() {
 void Form1::cmdEditTexture_Click() { frmTextureMapping::ShowEditor(this); }
 
 void Form1::cmdPlanarMap_Click() {
+    Globals::LongCommand command;
     int32_t option = textures::NormalX;
     for (std::size_t i = 0; i < opnNormal.size(); ++i) {
         if (opnNormal[i]->isChecked()) {

@@ -9,6 +9,7 @@
 
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
+#include "core/OneRedraw.h"
 #include "platform/error_trap.h"
 #include "platform/prompts.h"
 #include "textures/PicturePreview.h"
@@ -206,7 +207,10 @@ void Form1::tmrAnimPreview_Timer() {
 
 // ---- the commands
 
-void Form1::cmdTextureApplyToSel_Click(int Index) { textures::ApplyTextureToSel(Index, SelectedTextureNode()); }
+void Form1::cmdTextureApplyToSel_Click(int Index) {
+    Globals::LongCommand command;
+    textures::ApplyTextureToSel(Index, SelectedTextureNode());
+}
 
 void Form1::mnuTextureNew_Click() {
     const textures::TextureNode node = SelectedTextureNode();

@@ -12,7 +12,6 @@
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/EntityDeletion.h"
 #include "undo/HideUnhide.h"
-#include "undo/UngroupAction.h"
 #include "views/ViewRedraw.h"
 
 #include <QAction>
@@ -54,11 +53,11 @@ void Form1::mnuGroupMenuRemoveFrmGrp_Click() {
     record->SetActionObjects();
     record->ChngFatherGrp->SetParameters(oldFather, RootGrp, group, 1, oldPlace);
     UndoRedoStack->Push(std::move(record));
+    // Out of a hidden father, the group shows again.
+    UpdateCameras();
 }
 
-void Form1::mnuGroupMenuUngroup_Click() {
-    if (const int32_t group = currentGroup()) undo::UngroupWithUndo(group);
-}
+void Form1::mnuGroupMenuUngroup_Click() { mnuUngroup_Click(); }
 
 void Form1::mnuGroupMenuRemoveLight_Click() {
     const int32_t group = currentGroup();

@@ -7,6 +7,7 @@
 
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
+#include "core/OneRedraw.h"
 #include "core/WeldedPointsProcedures.h"
 #include "entities/CameraGrp.h"
 #include "entities/LightGrp.h"
@@ -212,6 +213,7 @@ void Form1::cmdGrpClr_Click() {
     const std::optional<int32_t> chosen = ShowColorDialog(currentFillColour());
     if (!chosen) return;
     if (CurrSelEntityType != SelGroup) return;
+    LongCommand command;
     const bool polygonMode = NumSelPols != 0 && cmbObjEditGeom->currentText() == "Polygon";
     scene::ColourSelectedGroup(*record->ApplyTexture, *chosen, polygonMode);
     setBackColor(cmdGrpClr, *chosen);

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
 #include "core/ObjectSelection.h"
+#include "core/OneRedraw.h"
 #include "core/SelectionCentres.h"
 #include "core/SelectionChange.h"
 #include "core/SyncViewWithCamera.h"
@@ -23,11 +24,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -47,10 +50,15 @@ bool hidden(int32_t kind, int32_t handle) {
 }
 
 // The selected lines of the list, in list order.
+// In the list's order. Read from the selection's ranges: asking each line finds
+// the line's row among all the others first.
 std::vector<const QListWidgetItem*> selectedLines(const QListWidget& list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    std::ranges::sort(rows);
     std::vector<const QListWidgetItem*> out;
-    for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->isSelected()) out.push_back(list.item(i));
+    out.reserve(rows.size());
+    for (int row : rows) out.push_back(list.item(row));
     return out;
 }
 
@@ -352,6 +360,8 @@ void formSelectionWindow::AttachSelectedGroups() {
     std::vector<int32_t> groups;
     for (const QListWidgetItem* line : selectedLines(*list))
         if (LineKind(line) == SelGroup) groups.push_back(LineHandle(line));
+    if (groups.empty()) return;
+    Globals::LongCommand command;
     scene::AttachGroupsUnder(groups, Globals::CurrSelEntityHandle);
 }
 

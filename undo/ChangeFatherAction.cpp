@@ -2,9 +2,12 @@
 
 #include "SharedObjects.h"
 
+#include "core/FakeDeletion.h"
 #include "core/GroupHierarchy.h"
 #include "core/SelectionChange.h"
 #include "core/WindowHooks.h"
+
+#include <utility>
 
 void ActionChangeFatherGrp::SetParameters(int32_t oldFather, int32_t newFather, int32_t group, int32_t flag,
                                           int32_t oldPlace) {
@@ -18,15 +21,38 @@ void ActionChangeFatherGrp::AddMovedGrp(int32_t group, int32_t oldFather, int32_
 }
 
 void ActionChangeFatherGrp::Undo() {
-    // Last moved, first back: each place was read with the moves before it done.
-    for (auto it = Moved.rbegin(); it != Moved.rend(); ++it)
-        Globals::ChangeFatherGroup(it->Group, it->OldFather, it->OldPlace);
+    // Every group under its former father, then all at the places they had
+    // before any of them moved, in one go.
+    std::vector<int32_t> groups, places;
+    std::vector<std::pair<int32_t, int32_t>> nodes;
+    for (const Move& m : Moved) {
+        Globals::SetFatherGroupOrRaise(m.Group, m.OldFather);
+        groups.push_back(m.Group);
+        places.push_back(m.OldPlace);
+        nodes.emplace_back(m.Group, m.OldFather);
+    }
+    Globals::PutAtPlaces(groups, places);
+    moveNodes(groups, nodes);
     if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().OldFather : NewFather);
 }
 
 void ActionChangeFatherGrp::Redo() {
-    for (const Move& m : Moved) Globals::ChangeFatherGroup(m.Group, NewFather);
+    std::vector<int32_t> groups;
+    std::vector<std::pair<int32_t, int32_t>> nodes;
+    for (const Move& m : Moved) {
+        Globals::SetFatherGroupOrRaise(m.Group, NewFather);
+        groups.push_back(m.Group);
+        nodes.emplace_back(m.Group, NewFather);
+    }
+    moveNodes(groups, nodes);
     if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().Group : NewFather);
+}
+
+// The nodes follow in one batch per father, each with its sub-tree.
+void ActionChangeFatherGrp::moveNodes(const std::vector<int32_t>& groups,
+                                      const std::vector<std::pair<int32_t, int32_t>>& nodes) {
+    Globals::RemoveGroupNodes(groups);
+    Globals::AddGroupNodes(nodes);
 }
 
 // The selected group changes, so the panels follow it: a name typed afterwards

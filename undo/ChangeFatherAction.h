@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ActionChangeFatherGrp {
@@ -14,11 +15,11 @@ public:
     // One moved group with its former father, the new father and the flag: a
     // non-zero flag selects the former father after Undo and the group after
     // Redo (Remove From Group), 0 the new father both times (attach). oldPlace is
-    // the group's place among its former father's children right before its move
-    // (-1: put it back last).
+    // the group's place among its former father's children before the command
+    // moved any group (-1: put it back last).
     void SetParameters(int32_t oldFather, int32_t newFather, int32_t group, int32_t flag, int32_t oldPlace = -1);
     // Another group the same command moved under the same new father, after the
-    // ones already recorded.
+    // ones already recorded; oldPlace is its place before the first group moved.
     void AddMovedGrp(int32_t group, int32_t oldFather, int32_t oldPlace = -1);
 
 private:
@@ -27,6 +28,7 @@ private:
         int32_t OldFather = 0;
         int32_t OldPlace = -1;
     };
+    static void moveNodes(const std::vector<int32_t>& groups, const std::vector<std::pair<int32_t, int32_t>>& nodes);
     void SelectGroup(int32_t group) const;
 
     std::vector<Move> Moved;

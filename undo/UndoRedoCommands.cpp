@@ -5,6 +5,7 @@
 #include "SharedObjects.h"
 
 #include "core/Globals.h"
+#include "core/OneRedraw.h"
 #include "core/WindowProcedures.h"
 #include "platform/error_trap.h"
 
@@ -21,9 +22,14 @@ void runCommand(QWidget* owner, ActionUndoRedo* (ActionUndoRedo_Stack::*take)(),
         ActionUndoRedo* record = (Shared(Globals::UndoRedoStack, "The undo history").*take)();
         if (!record) return;
         WaitState wait;
-        (record->*apply)();
-        Globals::RefillEntityPanel();
-        Globals::UpdateCameras();
+        {
+            // The record's steps (a selection given back, its panels) ask for
+            // redraws of their own; the views are drawn once, still waiting.
+            Globals::OneRedraw redraw;
+            (record->*apply)();
+            Globals::RefillEntityPanel();
+            Globals::UpdateCameras();
+        }
         wait.end();
     });
 }

@@ -6,6 +6,7 @@
 #include "core/BoundingBox.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/OneRedraw.h"
 #include "core/PointSelection.h"
 #include "core/PolygonSelection.h"
 #include "ombrel.h"
@@ -19,6 +20,7 @@ namespace {
 
 ViewHost* g_host = nullptr;
 uint64_t g_paints = 0;
+uint64_t g_fullRedraws = 0;
 std::array<uint64_t, 4> g_lastPaint{};
 
 void makeCurrent(int index) { OMBREL_camera_set_current(SceneCamera(index), g_host->View(index).hWnd()); }
@@ -73,12 +75,17 @@ uint64_t LastPaintSerial(int index) {
     return index >= 0 && index < 4 ? g_lastPaint[static_cast<std::size_t>(index)] : 0;
 }
 
+uint64_t FullRedraws() { return g_fullRedraws; }
+
 }  // namespace views
 
 void UpdateCameras() {
     using views::g_host;
     if (!g_host || !g_host->IsWorldLoaded()) return;
     if (Globals::AppTerminating) return;
+    // A command's steps wait for its one redraw.
+    if (Globals::HoldRedraw()) return;
+    ++views::g_fullRedraws;
     views::refreshSelectionBoxes();
     const int active = g_host->ActiveView();
     if (g_host->IsViewMaximized()) {

@@ -51,11 +51,15 @@ ViewHost& viewHost();
 // Counts paints: the value the view's last finished paint took (0 = never
 // painted), so the order of the last redraw can be read back.
 uint64_t LastPaintSerial(int index);
+// Counts the redraws of every view (UpdateCameras that drew), so a command's
+// redraws can be read back.
+uint64_t FullRedraws();
 
 }  // namespace views
 
 // Redraws the views: nothing without a world; only the active view while it is
-// maximised; otherwise the others in order and the active one last.
+// maximised; otherwise the others in order and the active one last. Inside a
+// command's Globals::OneRedraw scope (core/OneRedraw.h) it only notes the redraw for the scope's end.
 void UpdateCameras();
 // Redraws one view.
 void UpdateCamerasSingle(int Index);

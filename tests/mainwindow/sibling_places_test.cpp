@@ -179,10 +179,12 @@ TEST_F(SiblingPlacesTest, UndoPutsEveryEntityBackAtItsPlaceAndRedoWhereTheComman
             f.mnuGroup_Click();
         };
     };
-    auto attach = [](int32_t World::*g, int32_t World::*receiver) -> Command {
-        return [g, receiver](Form1&, const World& w) {
+    auto attach = [](std::vector<int32_t World::*> gs, int32_t World::*receiver) -> Command {
+        return [gs, receiver](Form1&, const World& w) {
             select(SelGroup, w.*receiver);
-            scene::AttachGroupsUnder({w.*g}, w.*receiver);
+            std::vector<int32_t> groups;
+            for (auto g : gs) groups.push_back(w.*g);
+            scene::AttachGroupsUnder(groups, w.*receiver);
         };
     };
     auto triangulate = [](int32_t World::*g) -> Command {
@@ -226,8 +228,11 @@ TEST_F(SiblingPlacesTest, UndoPutsEveryEntityBackAtItsPlaceAndRedoWhereTheComman
         {"Group Together", "first and last", groupTogether({&World::A, &World::C})},
         {"Group Together", "nested and first", groupTogether({&World::B2a, &World::A})},
         {"Group Together", "nested", groupTogether({&World::B1, &World::B3})},
-        {"attach", "first", attach(&World::A, &World::C)},
-        {"attach", "nested", attach(&World::B1, &World::B3)},
+        {"attach", "first", attach({&World::A}, &World::C)},
+        {"attach", "nested", attach({&World::B1}, &World::B3)},
+        {"attach", "last and first", attach({&World::C, &World::A}, &World::B2)},
+        {"attach", "nested, first and last", attach({&World::B1, &World::B3}, &World::A)},
+        {"attach", "from two fathers", attach({&World::B3, &World::A, &World::B2a}, &World::C)},
         {"Triangulate", "first", triangulate(&World::A)},
         {"Triangulate", "nested", triangulate(&World::B1)},
         {"polygon Delete", "first", deletePolygons({0})},
