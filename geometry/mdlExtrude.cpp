@@ -2,6 +2,7 @@
 
 #include "PolygonTools.h"
 
+#include "core/FlatTables.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/Maths.h"
@@ -19,7 +20,6 @@
 
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 
 namespace mdlExtrude {
 namespace {
@@ -46,33 +46,33 @@ struct ListedEdge {
 
 struct OutlineIndex {
     std::vector<ListedEdge> edges;  // in the order they were appended
-    std::unordered_map<Point3d, std::vector<std::size_t>, core::PositionHash> byCell;
+    // Edge i under the cell of its first end as 2i + 1, of its second as 2i + 2.
+    core::CellIndex byCell;
 
     void clear() {
         edges.clear();
-        byCell.clear();
+        byCell.clear(0);
     }
     void add(const OutlineEdge& edge, const Point3d& a, const Point3d& b) {
         const std::size_t i = edges.size();
         edges.push_back({edge, a, b, true});
         const Point3d ca = core::GridCellOf(a), cb = core::GridCellOf(b);
-        byCell[ca].push_back(i);
-        if (cb != ca) byCell[cb].push_back(i);
+        byCell.add(static_cast<int32_t>(2 * i + 1), ca);
+        if (cb != ca) byCell.add(static_cast<int32_t>(2 * i + 2), cb);
     }
     // The earliest listed edge with an end within reach of a that matches (a, b)
     // either way round; edges.size() when none does.
     std::size_t firstMatch(const Point3d& a, const Point3d& b) const {
         std::size_t best = edges.size();
         core::ForEachCellInReach(a, [&](const Point3d& cell) {
-            auto found = byCell.find(cell);
-            if (found == byCell.end()) return;
-            for (std::size_t i : found->second) {
+            byCell.forEachIn(cell, [&](int32_t entry) {
+                const auto i = static_cast<std::size_t>(entry - 1) / 2;
                 const ListedEdge& e = edges[i];
-                if (i >= best || !e.listed) continue;
+                if (i >= best || !e.listed) return;
                 if ((core::SamePlace(e.a, a) && core::SamePlace(e.b, b)) ||
                     (core::SamePlace(e.a, b) && core::SamePlace(e.b, a)))
                     best = i;
-            }
+            });
         });
         return best;
     }
