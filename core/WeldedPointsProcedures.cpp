@@ -1,6 +1,7 @@
 #include "WeldedPointsProcedures.h"
 
 #include "CoreTypes.h"
+#include "FlatTables.h"
 #include "Globals.h"
 #include "PositionGrid.h"
 #include "WaitState.h"
@@ -9,10 +10,10 @@
 #include "ombrel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace Globals {
 namespace {
@@ -36,161 +37,72 @@ Point3d position(int32_t point) {
     return p;
 }
 
-// Every point of the group's polygons, in walk order, read one polygon per call.
-struct GroupPoints {
-    std::vector<int32_t> handles;
-    std::vector<double> xyz;  // three per point
-};
-
-GroupPoints pointsOf(int32_t group) {
-    GroupPoints out;
-    std::vector<int32_t> handles(8);
-    std::vector<double> xyz(24);
-    forEachPolygon(group, [&](int32_t pol) {
-        int32_t n = OMBREL_ext_polygon_get_points(pol, handles.data(), xyz.data(), static_cast<int32_t>(handles.size()));
-        if (n > static_cast<int32_t>(handles.size())) {
-            handles.resize(static_cast<std::size_t>(n));
-            xyz.resize(3 * static_cast<std::size_t>(n));
-            n = OMBREL_ext_polygon_get_points(pol, handles.data(), xyz.data(), n);
-        }
-        if (n <= 0) return;
-        out.handles.insert(out.handles.end(), handles.begin(), handles.begin() + n);
-        out.xyz.insert(out.xyz.end(), xyz.begin(), xyz.begin() + 3 * n);
-    });
-    return out;
-}
-
-std::size_t positionHash(const double* p) {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (int k = 0; k < 3; ++k) {
-        uint64_t bits;
-        std::memcpy(&bits, &p[k], sizeof bits);
-        h = (h ^ bits) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
+// The polygon's points and their positions, -0.0 made 0.0, into buffers that
+// grow to the largest polygon; how many it has.
+int32_t readPoints(int32_t polygon, std::vector<int32_t>& handles, std::vector<double>& xyz) {
+    auto n = OMBREL_ext_polygon_get_points(polygon, handles.data(), xyz.data(), static_cast<int32_t>(handles.size()));
+    if (n > static_cast<int32_t>(handles.size())) {
+        handles.resize(static_cast<std::size_t>(n));
+        xyz.resize(3 * static_cast<std::size_t>(n));
+        n = OMBREL_ext_polygon_get_points(polygon, handles.data(), xyz.data(), n);
     }
-    return static_cast<std::size_t>(h);
+    for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(std::max(n, 0)); ++i) xyz[i] += 0.0;
+    return n;
 }
 
-// A power of two at least twice count: the open tables stay at most half full.
-std::size_t tableSize(std::size_t count) {
-    std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
-    return size;
-}
-
-// A flat table from exact positions to entry numbers (open addressing).
+// Exact positions to entry numbers (open addressing), sized by the entries
+// made so far: a table over every point would be several times larger. A
+// polygon's points were mostly met a few polygons before, so the entries last
+// found are kept aside in a small table by the same hash, read before the large
+// one, whose lines a walk over a large group would otherwise read at random.
 class PositionTable {
 public:
-    explicit PositionTable(std::size_t count) : slots_(tableSize(count), 0), mask_(slots_.size() - 1) {}
-    // The entry at p, or inserts next (and returns 0) when there is none yet.
-    int32_t findOrAdd(const double* p, int32_t next, const std::vector<double>& firsts) {
-        for (std::size_t i = positionHash(p) & mask_;; i = (i + 1) & mask_) {
-            int32_t e = slots_[i];
-            if (e == 0) {
-                slots_[i] = next;
-                return 0;
-            }
-            const double* q = &firsts[3 * static_cast<std::size_t>(e)];
-            if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) return e;
-        }
-    }
-
-private:
-    std::vector<int32_t> slots_;  // entry numbers from 1; 0 is free
-    std::size_t mask_ = 0;
-};
-
-// Point handles to numbers (entries, or 1 for a set) in a flat table (open
-// addressing). Handles made one after another are mostly consecutive numbers:
-// runs of 16 of them share a row of the table, so a walk over a group's points
-// reads the table a cache line at a time, and the rows are spread by a hash,
-// so that runs far apart (handles of reused slots) never pile up in one place.
-class HandleMap {
-public:
-    explicit HandleMap(std::size_t count)
-        : keys_(tableSize(count), 0), values_(keys_.size(), 0), mask_(keys_.size() - 1) {}
-    // A handle given twice keeps its first value.
-    void insert(int32_t handle, int32_t value) {
-        if (handle == 0) return;
-        const std::size_t i = slotOf(handle);
-        if (keys_[i] != 0) return;
-        keys_[i] = handle;
-        values_[i] = value;
-    }
-    // The handle's value, or 0 when it was never given.
-    int32_t find(int32_t handle) const { return handle == 0 ? 0 : values_[slotOf(handle)]; }
-
-private:
-    std::size_t slotOf(int32_t handle) const {
-        const uint64_t h = static_cast<uint32_t>(handle);
-        const uint64_t row = ((h >> 4) * 0x9e3779b97f4a7c15ull) >> 32;
-        std::size_t i = static_cast<std::size_t>((row << 4) | (h & 15)) & mask_;
-        while (keys_[i] != 0 && keys_[i] != handle) i = (i + 1) & mask_;
-        return i;
-    }
-
-    std::vector<int32_t> keys_;  // 0 is free: no handle is 0
-    std::vector<int32_t> values_;
-    std::size_t mask_ = 0;
-};
-
-// The entries by the grid cell of their first point, with no allocation per
-// entry: a flat table of each cell's latest entry (open addressing), and each
-// entry's link to the one entered before it in its cell.
-class CellIndex {
-public:
-    explicit CellIndex(std::size_t entries) { resize(tableSize(entries)); }
-    void add(int32_t entry, const Point3d& cell) {
-        const auto e = static_cast<std::size_t>(entry);
-        if (cells_.size() <= e) {
-            cells_.resize(e + 1);
-            before_.resize(e + 1);
-        }
-        cells_[e] = cell;
-        std::size_t i = slotOf(cell);
+    PositionTable() : slots_(core::FlatTableSize(0), 0), mask_(slots_.size() - 1) {}
+    // The entry at p, or the next number, entered at p, when there is none.
+    int32_t entryAt(const double* p) {
+        const std::size_t hash = core::HashPosition(p);
+        int32_t& recent = recent_[hash & (recent_.size() - 1)];
+        if (recent != 0 && at(recent, p)) return recent;
+        const std::size_t i = slotOf(p, hash);
         if (slots_[i] == 0) {
-            if (2 * (++used_) > slots_.size()) {
-                resize(2 * slots_.size());
-                i = slotOf(cell);
-            }
+            slots_[i] = static_cast<int32_t>(firsts_.size() / 3 + 1);
+            firsts_.insert(firsts_.end(), p, p + 3);
         }
-        before_[e] = slots_[i];
-        slots_[i] = entry;
-    }
-    template <class Visit>
-    void forEachIn(const Point3d& cell, Visit visit) const {
-        for (int32_t e = slots_[slotOf(cell)]; e != 0; e = before_[static_cast<std::size_t>(e)]) visit(e);
+        recent = slots_[i];
+        if (2 * firsts_.size() / 3 > slots_.size()) grow();
+        return recent;
     }
 
 private:
-    // The slot holding the cell's chain, or the free slot where it would go.
-    std::size_t slotOf(const Point3d& cell) const {
-        for (std::size_t i = positionHash(cell.data()) & mask_;; i = (i + 1) & mask_) {
-            const int32_t e = slots_[i];
-            if (e == 0 || cells_[static_cast<std::size_t>(e)] == cell) return i;
+    bool at(int32_t entry, const double* p) const {
+        const double* q = &firsts_[3 * static_cast<std::size_t>(entry - 1)];
+        return q[0] == p[0] && q[1] == p[1] && q[2] == p[2];
+    }
+    std::size_t slotOf(const double* p, std::size_t hash) const {
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_)
+            if (slots_[i] == 0 || at(slots_[i], p)) return i;
+    }
+    void grow() {
+        slots_.assign(2 * slots_.size(), 0);
+        mask_ = slots_.size() - 1;
+        const auto entries = static_cast<int32_t>(firsts_.size() / 3);
+        for (int32_t e = 1; e <= entries; ++e) {
+            const double* p = &firsts_[3 * static_cast<std::size_t>(e - 1)];
+            slots_[slotOf(p, core::HashPosition(p))] = e;
         }
     }
-    void resize(std::size_t size) {
-        std::vector<int32_t> heads;
-        for (int32_t e : slots_)
-            if (e != 0) heads.push_back(e);
-        slots_.assign(size, 0);
-        mask_ = size - 1;
-        for (int32_t e : heads) slots_[slotOf(cells_[static_cast<std::size_t>(e)])] = e;
-    }
 
-    std::vector<int32_t> slots_;  // a cell's latest entry; 0 is free
-    std::vector<Point3d> cells_;  // by entry
-    std::vector<int32_t> before_;  // by entry: the cell's entry before it, or 0
+    std::vector<int32_t> slots_;  // entry numbers from 1; 0 is free
+    std::vector<double> firsts_;  // entry e's position at 3 * (e - 1)
     std::size_t mask_ = 0;
-    std::size_t used_ = 0;
+    std::array<int32_t, 4096> recent_{};  // by the low bits of the hash; 0 is none
 };
 
 void appendEntry(int32_t point) {
     WeldedPts.checkCount(int64_t{NumWeldedPts} + 1);
     auto entry = std::make_shared<WeldedPoints>();
     entry->AddPt(point);
-    WeldedPts[++NumWeldedPts] = entry;
+    WeldedPts[++NumWeldedPts] = std::move(entry);
 }
 
 }  // namespace
@@ -199,35 +111,28 @@ void BuildWeldedPoints(int32_t group) {
     WaitState wait;
     WeldedPts.clear();
     NumWeldedPts = 0;
-    // One pass gives each point its entry (exact positions are unique among the
-    // entries' first points); the entries are then made whole, once each.
-    GroupPoints points = pointsOf(group);
-    const std::size_t n = points.handles.size();
-    for (double& c : points.xyz) c += 0.0;  // -0.0 and 0.0 are the same position
-    PositionTable table(n);
-    std::vector<double> firsts(3);  // entry e's position at 3 * e
-    std::vector<int32_t> entryOf(n), sizes(1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* p = &points.xyz[3 * i];
-        int32_t next = static_cast<int32_t>(sizes.size());
-        int32_t e = table.findOrAdd(p, next, firsts);
-        if (e == 0) {
-            e = next;
-            firsts.insert(firsts.end(), p, p + 3);
-            sizes.push_back(0);
-        }
-        entryOf[i] = e;
-        ++sizes[static_cast<std::size_t>(e)];
+    // One walk: each point joins its entry as it is met (exact positions are
+    // unique among the entries' first points), with no list of every point.
+    try {
+        PositionTable table;
+        std::vector<int32_t> handles(8);
+        std::vector<double> xyz(24);
+        forEachPolygon(group, [&](int32_t pol) {
+            const int32_t n = readPoints(pol, handles, xyz);
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t pt = handles[static_cast<std::size_t>(k)];
+                const int32_t e = table.entryAt(&xyz[3 * static_cast<std::size_t>(k)]);
+                if (e > NumWeldedPts)
+                    appendEntry(pt);
+                else
+                    WeldedPts[e]->AddPt(pt);
+            }
+        });
+    } catch (...) {
+        WeldedPts.clear();
+        NumWeldedPts = 0;
+        throw;
     }
-    const auto entries = static_cast<int32_t>(sizes.size() - 1);
-    WeldedPts.checkCount(entries);
-    std::vector<std::vector<int32_t>> members(sizes.size());
-    for (std::size_t e = 1; e < sizes.size(); ++e) members[e].reserve(static_cast<std::size_t>(sizes[e]));
-    for (std::size_t i = 0; i < n; ++i) members[static_cast<std::size_t>(entryOf[i])].push_back(points.handles[i]);
-    if (entries > 0) WeldedPts[entries];  // room for them all at once
-    for (int32_t e = 1; e <= entries; ++e)
-        WeldedPts[e] = std::make_shared<WeldedPoints>(std::move(members[static_cast<std::size_t>(e)]));
-    NumWeldedPts = entries;
 }
 
 int32_t FindWeldedPoint(int32_t point) {
@@ -245,7 +150,7 @@ void AddPolygonsToWelded(const std::vector<int32_t>& polygons) {
     // The entries' first points never move while points are added, so one index
     // of them serves every polygon of the list.
     std::vector<Point3d> firsts(static_cast<std::size_t>(NumWeldedPts) + 1);
-    CellIndex cells(static_cast<std::size_t>(NumWeldedPts) + 4 * polygons.size());
+    core::CellIndex cells(static_cast<std::size_t>(NumWeldedPts) + 4 * polygons.size());
     auto index = [&](int32_t i) {
         firsts[static_cast<std::size_t>(i)] = position(WeldedPts[i]->Point(1));
         cells.add(i, core::GridCellOf(firsts[static_cast<std::size_t>(i)]));
@@ -283,18 +188,15 @@ void RemovePolygonFromWelded(int32_t polygon) {
 void RemovePolygonsFromWelded(const std::vector<int32_t>& polygons) {
     std::size_t points = 0;
     for (int32_t polygon : polygons) points += static_cast<std::size_t>(std::max(0, OMBREL_polygon_get_num_of_points(polygon)));
-    HandleMap leaving(points);
+    core::HandleMap leaving(points);
     for (int32_t polygon : polygons) forEachPoint(polygon, [&](int32_t pt) { leaving.insert(pt, 1); });
     // One pass over the table: the points leave their entries and the entries
     // left empty close up, in the order one polygon after the other would give.
     int32_t kept = 0;
     for (int32_t i = 1; i <= NumWeldedPts; ++i) {
-        std::shared_ptr<WeldedPoints> entry = WeldedPts[i];
-        std::vector<int32_t> going;
-        for (int32_t k = 1; k <= entry->NumOfPts(); ++k)
-            if (leaving.find(entry->Point(k)) != 0) going.push_back(entry->Point(k));
-        for (int32_t pt : going) entry->RemovePt(pt);
-        if (entry->NumOfPts() != 0) WeldedPts[++kept] = std::move(entry);
+        std::shared_ptr<WeldedPoints>& entry = WeldedPts[i];
+        entry->RemovePtsIf([&](int32_t pt) { return leaving.find(pt) != 0; });
+        if (entry->NumOfPts() != 0 && ++kept != i) WeldedPts[kept] = std::move(entry);
     }
     for (int32_t i = kept + 1; i <= NumWeldedPts; ++i) WeldedPts[i].reset();
     NumWeldedPts = kept;
@@ -307,27 +209,30 @@ void RemoveWeldedPtsEntry(int32_t entry) {
 }
 
 void UpdateSelPolsRelatedPtsArray() {
-    std::size_t points = 0;
-    for (int32_t i = 1; i <= NumWeldedPts; ++i) points += static_cast<std::size_t>(WeldedPts[i]->NumOfPts());
-    HandleMap setOfPoint(points);
+    NumSelPolsRelatedPts = 0;
+    if (NumSelPols <= 0) return;
+    // The selected polygons' points, and their entries from one walk over the
+    // table: the map holds only those points, not every point of the group.
+    std::vector<int32_t> points;
+    for (int32_t i = 1; i <= NumSelPols; ++i) forEachPoint(SelPols[i], [&](int32_t pt) { points.push_back(pt); });
+    core::HandleMap entryOf(points.size());
+    for (int32_t pt : points) entryOf.insert(pt, 0);
     for (int32_t i = 1; i <= NumWeldedPts; ++i) {
         const WeldedPoints& set = *WeldedPts[i];
-        for (int32_t k = 1; k <= set.NumOfPts(); ++k) setOfPoint.insert(set.Point(k), i);
+        for (int32_t k = 1; k <= set.NumOfPts(); ++k)
+            if (int32_t* entry = entryOf.value(set.Point(k)); entry && *entry == 0) *entry = i;
     }
     std::vector<bool> taken(static_cast<std::size_t>(NumWeldedPts) + 1);
-    NumSelPolsRelatedPts = 0;
-    for (int32_t i = 1; i <= NumSelPols; ++i) {
-        forEachPoint(SelPols[i], [&](int32_t pt) {
-            const int32_t entry = setOfPoint.find(pt);
-            if (entry == 0 || taken[static_cast<std::size_t>(entry)]) return;
-            taken[static_cast<std::size_t>(entry)] = true;
-            SelPolsRelatedPts[++NumSelPolsRelatedPts] = entry;
-        });
+    for (int32_t pt : points) {
+        const int32_t entry = entryOf.find(pt);
+        if (entry == 0 || taken[static_cast<std::size_t>(entry)]) continue;
+        taken[static_cast<std::size_t>(entry)] = true;
+        SelPolsRelatedPts[++NumSelPolsRelatedPts] = entry;
     }
 }
 
 void UpdateSelPtsPolArray() {
-    HandleMap selected(static_cast<std::size_t>(std::max(NumSelPts, 0)));
+    core::HandleMap selected(static_cast<std::size_t>(std::max(NumSelPts, 0)));
     for (int32_t i = 1; i <= NumSelPts; ++i) selected.insert(SelPts[i], 1);
     NumSelPtsPols = 0;
     if (NumSelPts <= 0) return;

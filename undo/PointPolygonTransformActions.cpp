@@ -57,9 +57,7 @@ WeldedSetList CopySelPolsWeldedSets() {
     for (int32_t i = 1; i <= Globals::NumSelPolsRelatedPts; ++i) {
         const auto& entry = Globals::WeldedPts[Globals::SelPolsRelatedPts[i]];
         if (!entry) core::raiseError("Welded point entry " + std::to_string(Globals::SelPolsRelatedPts[i]) + " does not exist");
-        auto set = std::make_shared<WeldedPoints>();
-        for (int32_t j = 1; j <= entry->NumOfPts(); ++j) set->AddPt(entry->Point(j));
-        copy.push_back(std::move(set));
+        copy.push_back(std::make_shared<WeldedPoints>(*entry));
     }
     return copy;
 }

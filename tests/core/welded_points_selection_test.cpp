@@ -3,6 +3,8 @@
 
 #include "selection_world.h"
 
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,16 +80,106 @@ TEST_F(WeldedPointsTable, RemovingAPolygonDropsEmptiedEntriesAndMovesLaterOnesDo
     (void)second;
 }
 
-TEST(WeldedPointsEntry, GrowsAndRemovesEveryOccurrence) {
-    WeldedPoints entry;
-    for (int32_t h = 1; h <= 9; ++h) entry.AddPt(h);
-    EXPECT_EQ(entry.NumOfPts(), 9);
-    EXPECT_EQ(entry.Point(9), 9);
-    EXPECT_TRUE(entry.RemovePt(42));
-    EXPECT_EQ(entry.NumOfPts(), 9);
-    EXPECT_TRUE(entry.RemovePt(5));
-    EXPECT_EQ(entry.NumOfPts(), 8);
-    EXPECT_EQ(entry.Point(5), 6);
+// A fan of eight triangles around the origin: the centre is one set of eight
+// points, each rim corner a set of two.
+class WeldedPointsFan : public WeldedPointsTable {
+protected:
+    void SetUp() override {
+        WeldedPointsTable::SetUp();
+        if (IsSkipped()) return;
+        group_ = OMBREL_group_create("fan");
+        const P3 rim[8] = {{0, 10, 0}, {0, 7, 7}, {0, 0, 10}, {0, -7, 7}, {0, -10, 0}, {0, -7, -7}, {0, 0, -10}, {0, 7, -7}};
+        for (int i = 0; i < 8; ++i) triangles_[i] = makePolygon(group_, {{0, 0, 0}, rim[i], rim[(i + 1) % 8]});
+    }
+    // The k-th point (from 0) of triangle i (from 1).
+    int32_t pt(int i, int k) const {
+        int32_t p = OMBREL_polygon_get_first_point(triangles_[i - 1]);
+        while (k-- > 0) p = OMBREL_point_get_next_point(p);
+        return p;
+    }
+    std::vector<std::vector<int32_t>> table() const {
+        std::vector<std::vector<int32_t>> out;
+        for (int32_t e = 1; e <= NumWeldedPts; ++e) {
+            out.emplace_back();
+            for (int32_t k = 1; k <= WeldedPts[e]->NumOfPts(); ++k) out.back().push_back(WeldedPts[e]->Point(k));
+        }
+        return out;
+    }
+
+    int32_t group_ = 0;
+    int32_t triangles_[8] = {};
+};
+
+TEST_F(WeldedPointsFan, EntriesComeInTheOrderTheirPositionsAreFirstMetAndHoldTheirPointsInWalkOrder) {
+    BuildWeldedPoints(group_);
+    std::vector<std::vector<int32_t>> expected = {{pt(1, 0), pt(2, 0), pt(3, 0), pt(4, 0), pt(5, 0), pt(6, 0), pt(7, 0), pt(8, 0)},
+                                                  {pt(1, 1), pt(8, 2)}};
+    for (int i = 2; i <= 8; ++i) expected.push_back({pt(i - 1, 2), pt(i, 1)});
+    EXPECT_EQ(table(), expected);
+    // A second build over the first gives the same table.
+    BuildWeldedPoints(group_);
+    EXPECT_EQ(table(), expected);
+}
+
+TEST_F(WeldedPointsFan, TheSelectedPolygonsEntriesAreListedOnceInTheOrderTheirPointsAreMet) {
+    BuildWeldedPoints(group_);
+    struct Case {
+        const char* name;
+        std::vector<int> selected;  // triangles, from 1
+        std::vector<int32_t> entries;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one", {3}, {1, 4, 5}},
+        {"the last, closing the fan", {8}, {1, 9, 2}},
+        {"two apart, the later one first", {3, 1}, {1, 4, 5, 2, 3}},
+        {"neighbours", {1, 2}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A longer list before leaves nothing behind.
+        NumSelPolsRelatedPts = 9;
+        NumSelPols = 0;
+        for (int i : c.selected) SelPols[++NumSelPols] = triangles_[i - 1];
+        UpdateSelPolsRelatedPtsArray();
+        std::vector<int32_t> listed;
+        for (int32_t i = 1; i <= NumSelPolsRelatedPts; ++i) listed.push_back(SelPolsRelatedPts[i]);
+        EXPECT_EQ(listed, c.entries);
+    }
+}
+
+TEST(WeldedPointsEntry, GrowsRemovesEveryOccurrenceAndCopiesAlone) {
+    // Sets that fit inside the entry and sets that outgrow it.
+    for (int32_t count : {3, 6, 7, 20}) {
+        SCOPED_TRACE(count);
+        WeldedPoints entry;
+        for (int32_t h = 1; h <= count; ++h) entry.AddPt(h);
+        EXPECT_EQ(entry.NumOfPts(), count);
+        EXPECT_EQ(entry.Point(count), count);
+        EXPECT_TRUE(entry.RemovePt(42));
+        EXPECT_EQ(entry.NumOfPts(), count);
+        entry.AddPt(2);
+        EXPECT_TRUE(entry.RemovePt(2));
+        EXPECT_EQ(entry.NumOfPts(), count - 1);
+        EXPECT_EQ(entry.Point(2), 3);
+
+        WeldedPoints copy = entry;
+        copy.AddPt(99);
+        EXPECT_EQ(copy.NumOfPts(), count);
+        EXPECT_EQ(entry.NumOfPts(), count - 1);
+        WeldedPoints assigned;
+        assigned.AddPt(7);
+        assigned = copy;
+        EXPECT_EQ(assigned.Point(count), 99);
+        WeldedPoints moved = std::move(copy);
+        EXPECT_EQ(moved.NumOfPts(), count);
+        EXPECT_EQ(moved.Point(1), 1);
+        EXPECT_EQ(moved.Point(count), 99);
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.NumOfPts(), count);
+        EXPECT_EQ(assigned.Point(count - 1), count);
+    }
+    EXPECT_THROW(WeldedPoints().Point(1), std::exception);
 }
 
 }  // namespace
