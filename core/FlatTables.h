@@ -34,34 +34,44 @@ inline std::size_t FlatTableSize(std::size_t count) {
     return size;
 }
 
-// Point handles to numbers (not 0) in one array of pairs. Handles made one
-// after another are mostly consecutive numbers: runs of 16 of them share a row
-// of the table, so a walk over a group's points reads it a cache line at a
-// time. The rows are spread by the high bits of a Fibonacci hash, which puts
-// consecutive rows far apart, and a slot taken is passed by steps of 17: into
-// the next row, where a step of 1 would run into the rest of its own row and
-// make long chains of whole rows.
+// Point handles to numbers, all given at the start. A group's points are made
+// together, so their handles mostly lie close together in a few ranges: then
+// the table is made of pages of consecutive handles, each page a block of
+// slots indexed by the handle's place in it, found through a small table of
+// pages. It is no larger than a hash table would be, and a walk in the order
+// the points were made reads it from start to end. Otherwise it is an open
+// hash table: runs of 16 consecutive handles share a row, the rows are spread
+// by the high bits of a Fibonacci hash, which puts consecutive rows far apart,
+// and a slot taken is passed by steps of 17: into the next row, where a step of
+// 1 would run into the rest of its own row and make long chains of whole rows.
 class HandleMap {
 public:
-    explicit HandleMap(std::size_t count)
-        : slots_(std::max<std::size_t>(32, FlatTableSize(count))),
-          mask_(slots_.size() - 1),
-          shift_(64 + 4 - std::countr_zero(slots_.size())) {}
-    // A handle given twice keeps its first value.
-    void insert(int32_t handle, int32_t value) {
-        if (handle == 0) return;
-        Slot& s = slots_[slotOf(handle)];
-        if (s.key != 0) return;
-        s = {handle, value};
+    // Every handle (0 is none) with the same value.
+    template <class Handles>
+    HandleMap(const Handles& handles, int32_t value) {
+        std::size_t count = 0;
+        for (int32_t h : handles) count += h != 0 ? 1 : 0;
+        const std::size_t size = std::max<std::size_t>(32, FlatTableSize(count));
+        if (!paged(handles, size / kPage)) {
+            slots_.assign(size, Slot{});
+            mask_ = size - 1;
+            shift_ = 64 + 4 - std::countr_zero(size);
+        }
+        for (int32_t h : handles)
+            if (h != 0) {
+                Slot& s = slots_[slotOf(h)];
+                if (s.key == 0) s = {h, value};
+            }
     }
-    // The handle's value, or 0 when it was never given.
-    int32_t find(int32_t handle) const { return handle == 0 ? 0 : slots_[slotOf(handle)].value; }
-    // The value of a handle given before, for the caller to change; null for
-    // one never given.
+    // The handle's value, or 0 when it was not given.
+    int32_t find(int32_t handle) const {
+        const std::size_t i = given(handle);
+        return i < slots_.size() ? slots_[i].value : 0;
+    }
+    // The value of a handle given, for the caller to change; null for one not given.
     int32_t* value(int32_t handle) {
-        if (handle == 0) return nullptr;
-        Slot& s = slots_[slotOf(handle)];
-        return s.key == handle ? &s.value : nullptr;
+        const std::size_t i = given(handle);
+        return i < slots_.size() ? &slots_[i].value : nullptr;
     }
 
 private:
@@ -69,7 +79,49 @@ private:
         int32_t key = 0;  // 0 is free: no handle is 0
         int32_t value = 0;
     };
+    static constexpr std::size_t kPage = 4096;
+    static constexpr int kPageBits = 12;
+
+    // The pages holding the handles, unless that takes more than most of them.
+    template <class Handles>
+    bool paged(const Handles& handles, std::size_t most) {
+        if (most == 0) return false;
+        pages_.assign(FlatTableSize(most), Page{});
+        std::size_t made = 0;
+        for (int32_t h : handles) {
+            if (h == 0) continue;
+            Page& p = pages_[pageSlot(h)];
+            if (p.block >= 0) continue;
+            if (made == most) {
+                pages_.clear();
+                return false;
+            }
+            p = {h >> kPageBits, static_cast<int32_t>(made++)};
+        }
+        slots_.assign(made * kPage, Slot{});
+        return true;
+    }
+    // The page's slot in pages_, or the free one where it would go.
+    std::size_t pageSlot(int32_t handle) const {
+        const int32_t page = handle >> kPageBits;
+        const std::size_t mask = pages_.size() - 1;
+        std::size_t i = static_cast<std::size_t>(static_cast<uint32_t>(page) * 0x9e3779b9u) & mask;
+        while (pages_[i].block >= 0 && pages_[i].page != page) i = (i + 1) & mask;
+        return i;
+    }
+    // The slot of a handle given, or slots_.size().
+    std::size_t given(int32_t handle) const {
+        const std::size_t none = slots_.size();
+        if (handle == 0) return none;
+        if (!pages_.empty() && pages_[pageSlot(handle)].block < 0) return none;
+        const std::size_t i = slotOf(handle);
+        return slots_[i].key == handle ? i : none;
+    }
+    // The handle's slot, or the free one where it would go; paged, its page is there.
     std::size_t slotOf(int32_t handle) const {
+        if (!pages_.empty())
+            return static_cast<std::size_t>(pages_[pageSlot(handle)].block) * kPage +
+                   (static_cast<uint32_t>(handle) & (kPage - 1));
         const uint64_t h = static_cast<uint32_t>(handle);
         const uint64_t row = ((h >> 4) * 0x9e3779b97f4a7c15ull) >> shift_;
         std::size_t i = static_cast<std::size_t>((row << 4) | (h & 15)) & mask_;
@@ -77,9 +129,14 @@ private:
         return i;
     }
 
+    struct Page {
+        int32_t page = 0;
+        int32_t block = -1;  // -1 is free
+    };
     std::vector<Slot> slots_;
+    std::vector<Page> pages_;  // empty for the hash table
     std::size_t mask_ = 0;
-    int shift_ = 0;  // leaves the row number's bits: the table's, less the four within a row
+    int shift_ = 0;  // hashed: leaves the row number's bits, the table's less the four within a row
 };
 
 // Numbered entries (from 1) by a grid cell each, with no allocation per entry:

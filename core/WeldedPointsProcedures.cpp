@@ -186,10 +186,9 @@ void RemovePolygonFromWelded(int32_t polygon) {
 }
 
 void RemovePolygonsFromWelded(const std::vector<int32_t>& polygons) {
-    std::size_t points = 0;
-    for (int32_t polygon : polygons) points += static_cast<std::size_t>(std::max(0, OMBREL_polygon_get_num_of_points(polygon)));
-    core::HandleMap leaving(points);
-    for (int32_t polygon : polygons) forEachPoint(polygon, [&](int32_t pt) { leaving.insert(pt, 1); });
+    std::vector<int32_t> points;
+    for (int32_t polygon : polygons) forEachPoint(polygon, [&](int32_t pt) { points.push_back(pt); });
+    const core::HandleMap leaving(points, 1);
     // One pass over the table: the points leave their entries and the entries
     // left empty close up, in the order one polygon after the other would give.
     int32_t kept = 0;
@@ -215,8 +214,7 @@ void UpdateSelPolsRelatedPtsArray() {
     // table: the map holds only those points, not every point of the group.
     std::vector<int32_t> points;
     for (int32_t i = 1; i <= NumSelPols; ++i) forEachPoint(SelPols[i], [&](int32_t pt) { points.push_back(pt); });
-    core::HandleMap entryOf(points.size());
-    for (int32_t pt : points) entryOf.insert(pt, 0);
+    core::HandleMap entryOf(points, 0);
     for (int32_t i = 1; i <= NumWeldedPts; ++i) {
         const WeldedPoints& set = *WeldedPts[i];
         for (int32_t k = 1; k <= set.NumOfPts(); ++k)
@@ -232,10 +230,12 @@ void UpdateSelPolsRelatedPtsArray() {
 }
 
 void UpdateSelPtsPolArray() {
-    core::HandleMap selected(static_cast<std::size_t>(std::max(NumSelPts, 0)));
-    for (int32_t i = 1; i <= NumSelPts; ++i) selected.insert(SelPts[i], 1);
     NumSelPtsPols = 0;
     if (NumSelPts <= 0) return;
+    std::vector<int32_t> points;
+    points.reserve(static_cast<std::size_t>(NumSelPts));
+    for (int32_t i = 1; i <= NumSelPts; ++i) points.push_back(SelPts[i]);
+    const core::HandleMap selected(points, 1);
     forEachPolygon(CurrSelEntityHandle, [&](int32_t pol) {
         bool owns = false;
         forEachPoint(pol, [&](int32_t pt) { owns = owns || selected.find(pt) != 0; });

@@ -11,36 +11,42 @@ namespace {
 // Handles as the engine makes them: (generation << 24) | slot.
 int32_t handle(uint32_t slot, uint32_t generation = 1) { return static_cast<int32_t>((generation << 24) | slot); }
 
-TEST(HandleMapTest, EveryHandleKeepsItsFirstValueWhateverTheirSpread) {
+TEST(HandleMapTest, EveryHandleGivenIsFoundAndNoOtherWhateverTheirSpread) {
     struct Case {
         const char* name;
         std::vector<int32_t> handles;
     };
-    std::vector<Case> cases = {{"runs of consecutive slots", {}},
+    std::vector<Case> cases = {{"runs of consecutive slots, some given twice", {}},
                                {"every sixteenth slot, one place within each row", {}},
                                {"reused slots of later generations", {}},
-                               {"a table of one", {handle(5)}}};
+                               {"two runs far apart", {}},
+                               {"one", {handle(5)}}};
     for (uint32_t i = 0; i < 20000; ++i) cases[0].handles.push_back(handle(100 + i + i / 4));
+    for (uint32_t i = 0; i < 1000; ++i) cases[0].handles.push_back(handle(100 + i));
     for (uint32_t i = 0; i < 20000; ++i) cases[1].handles.push_back(handle(3 + 16 * i));
     for (uint32_t i = 0; i < 20000; ++i) cases[2].handles.push_back(handle((i * 7919u) % 65536u, 1 + i % 3));
-    for (const Case& c : cases) {
+    for (uint32_t i = 0; i < 20000; ++i) cases[3].handles.push_back(handle(i % 2 ? 1000 + i : 5000000 + i));
+    for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core::HandleMap map(c.handles.size());
-        for (std::size_t i = 0; i < c.handles.size(); ++i) map.insert(c.handles[i], static_cast<int32_t>(i + 1));
-        for (int32_t h : c.handles) map.insert(h, -1);
-        for (std::size_t i = 0; i < c.handles.size(); ++i) {
-            ASSERT_EQ(map.find(c.handles[i]), static_cast<int32_t>(i + 1)) << i;
-            ASSERT_NE(map.value(c.handles[i]), nullptr);
+        c.handles.push_back(0);
+        core::HandleMap map(c.handles, 7);
+        for (int32_t h : c.handles) {
+            if (h == 0) continue;
+            ASSERT_EQ(map.find(h), 7) << h;
+            ASSERT_NE(map.value(h), nullptr);
         }
-        const int32_t absent = handle(70000, 4);
-        ASSERT_EQ(std::ranges::count(c.handles, absent), 0);
-        EXPECT_EQ(map.find(absent), 0);
-        EXPECT_EQ(map.value(absent), nullptr);
+        std::vector<int32_t> absent = {handle(70000, 4), handle(1), handle(99), handle(6000000)};
+        for (int32_t h : absent) {
+            if (std::ranges::count(c.handles, h) != 0) continue;
+            EXPECT_EQ(map.find(h), 0) << h;
+            EXPECT_EQ(map.value(h), nullptr) << h;
+        }
         EXPECT_EQ(map.find(0), 0);
         EXPECT_EQ(map.value(0), nullptr);
         *map.value(c.handles.front()) = 42;
         EXPECT_EQ(map.find(c.handles.front()), 42);
     }
+    EXPECT_EQ(core::HandleMap(std::vector<int32_t>{}, 1).find(handle(1)), 0);
 }
 
 TEST(CellIndexTest, ACellHoldsItsEntriesLatestFirstAndNegativeZeroIsZero) {
