@@ -10,7 +10,6 @@
 #include "ombrel.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -37,65 +36,82 @@ Point3d position(int32_t point) {
     return p;
 }
 
-// The polygon's points and their positions, -0.0 made 0.0, into buffers that
-// grow to the largest polygon; how many it has.
-int32_t readPoints(int32_t polygon, std::vector<int32_t>& handles, std::vector<double>& xyz) {
-    auto n = OMBREL_ext_polygon_get_points(polygon, handles.data(), xyz.data(), static_cast<int32_t>(handles.size()));
-    if (n > static_cast<int32_t>(handles.size())) {
-        handles.resize(static_cast<std::size_t>(n));
-        xyz.resize(3 * static_cast<std::size_t>(n));
-        n = OMBREL_ext_polygon_get_points(polygon, handles.data(), xyz.data(), n);
+// Appends the polygon's points and their positions, -0.0 made 0.0.
+void appendPoints(int32_t polygon, std::vector<int32_t>& handles, std::vector<double>& xyz) {
+    const std::size_t at = handles.size();
+    for (int32_t room = 8;;) {
+        handles.resize(at + static_cast<std::size_t>(room));
+        xyz.resize(3 * handles.size());
+        const int32_t n = OMBREL_ext_polygon_get_points(polygon, handles.data() + at, xyz.data() + 3 * at, room);
+        if (n <= room) {
+            handles.resize(at + static_cast<std::size_t>(std::max(n, 0)));
+            xyz.resize(3 * handles.size());
+            for (std::size_t i = 3 * at; i < xyz.size(); ++i) xyz[i] += 0.0;
+            return;
+        }
+        room = n;
     }
-    for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(std::max(n, 0)); ++i) xyz[i] += 0.0;
-    return n;
 }
 
 // Exact positions to entry numbers (open addressing), sized by the entries
-// made so far: a table over every point would be several times larger. A
-// polygon's points were mostly met a few polygons before, so the entries last
-// found are kept aside in a small table by the same hash, read before the large
-// one, whose lines a walk over a large group would otherwise read at random.
+// made so far: a table over every point would be several times larger. Each
+// slot keeps more bits of its position's hash, so that a probe reads the
+// entry's position only when they agree. A polygon's points were mostly met a
+// few polygons before, so the entries last found are kept aside in a small
+// table by the same hash, read before the large one, whose lines a walk over a
+// large group would otherwise read at random.
 class PositionTable {
 public:
-    PositionTable() : slots_(core::FlatTableSize(0), 0), mask_(slots_.size() - 1) {}
-    // The entry at p, or the next number, entered at p, when there is none.
-    int32_t entryAt(const double* p) {
-        const std::size_t hash = core::HashPosition(p);
-        int32_t& recent = recent_[hash & (recent_.size() - 1)];
-        if (recent != 0 && at(recent, p)) return recent;
-        const std::size_t i = slotOf(p, hash);
-        if (slots_[i] == 0) {
-            slots_[i] = static_cast<int32_t>(firsts_.size() / 3 + 1);
+    PositionTable() : slots_(core::FlatTableSize(0)), mask_(slots_.size() - 1), recent_(4096) {}
+    // Asks for the line where a position of that hash is looked for.
+    void prefetch(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+    // The entry at p (of that hash), or the next number, entered at p, when there is none.
+    int32_t entryAt(const double* p, std::size_t hash) {
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        Slot& recent = recent_[hash & (recent_.size() - 1)];
+        if (recent.entry != 0 && recent.tag == tag && at(recent.entry, p)) return recent.entry;
+        Slot& s = slots_[slotOf(p, hash)];
+        if (s.entry == 0) {
+            s = {static_cast<int32_t>(firsts_.size() / 3 + 1), tag};
             firsts_.insert(firsts_.end(), p, p + 3);
         }
-        recent = slots_[i];
+        recent = s;
         if (2 * firsts_.size() / 3 > slots_.size()) grow();
-        return recent;
+        return recent.entry;
     }
 
 private:
+    struct Slot {
+        int32_t entry = 0;  // from 1; 0 is free
+        uint32_t tag = 0;  // the hash's high bits
+    };
+
     bool at(int32_t entry, const double* p) const {
         const double* q = &firsts_[3 * static_cast<std::size_t>(entry - 1)];
         return q[0] == p[0] && q[1] == p[1] && q[2] == p[2];
     }
+    // The slot holding p, or the free one where it would go.
     std::size_t slotOf(const double* p, std::size_t hash) const {
+        const auto tag = static_cast<uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_)
-            if (slots_[i] == 0 || at(slots_[i], p)) return i;
+            if (slots_[i].entry == 0 || (slots_[i].tag == tag && at(slots_[i].entry, p))) return i;
     }
     void grow() {
-        slots_.assign(2 * slots_.size(), 0);
+        slots_.assign(2 * slots_.size(), Slot{});
         mask_ = slots_.size() - 1;
         const auto entries = static_cast<int32_t>(firsts_.size() / 3);
         for (int32_t e = 1; e <= entries; ++e) {
-            const double* p = &firsts_[3 * static_cast<std::size_t>(e - 1)];
-            slots_[slotOf(p, core::HashPosition(p))] = e;
+            const std::size_t hash = core::HashPosition(&firsts_[3 * static_cast<std::size_t>(e - 1)]);
+            std::size_t i = hash & mask_;
+            while (slots_[i].entry != 0) i = (i + 1) & mask_;
+            slots_[i] = {e, static_cast<uint32_t>(hash >> 32)};
         }
     }
 
-    std::vector<int32_t> slots_;  // entry numbers from 1; 0 is free
+    std::vector<Slot> slots_;
     std::vector<double> firsts_;  // entry e's position at 3 * (e - 1)
     std::size_t mask_ = 0;
-    std::array<int32_t, 4096> recent_{};  // by the low bits of the hash; 0 is none
+    std::vector<Slot> recent_;  // by the low bits of the hash
 };
 
 void appendEntry(int32_t point) {
@@ -113,21 +129,34 @@ void BuildWeldedPoints(int32_t group) {
     NumWeldedPts = 0;
     // One walk: each point joins its entry as it is met (exact positions are
     // unique among the entries' first points), with no list of every point.
+    // The points come in batches whose lines of the table are asked for first,
+    // so that their reads from memory overlap.
     try {
         PositionTable table;
-        std::vector<int32_t> handles(8);
-        std::vector<double> xyz(24);
-        forEachPolygon(group, [&](int32_t pol) {
-            const int32_t n = readPoints(pol, handles, xyz);
-            for (int32_t k = 0; k < n; ++k) {
-                const int32_t pt = handles[static_cast<std::size_t>(k)];
-                const int32_t e = table.entryAt(&xyz[3 * static_cast<std::size_t>(k)]);
-                if (e > NumWeldedPts)
-                    appendEntry(pt);
-                else
-                    WeldedPts[e]->AddPt(pt);
+        std::vector<int32_t> handles;
+        std::vector<double> xyz;
+        std::vector<std::size_t> hashes;
+        auto join = [&] {
+            hashes.resize(handles.size());
+            for (std::size_t k = 0; k < handles.size(); ++k) {
+                hashes[k] = core::HashPosition(&xyz[3 * k]);
+                table.prefetch(hashes[k]);
             }
+            for (std::size_t k = 0; k < handles.size(); ++k) {
+                const int32_t e = table.entryAt(&xyz[3 * k], hashes[k]);
+                if (e > NumWeldedPts)
+                    appendEntry(handles[k]);
+                else
+                    WeldedPts[e]->AddPt(handles[k]);
+            }
+            handles.clear();
+            xyz.clear();
+        };
+        forEachPolygon(group, [&](int32_t pol) {
+            appendPoints(pol, handles, xyz);
+            if (handles.size() >= 64) join();
         });
+        join();
     } catch (...) {
         WeldedPts.clear();
         NumWeldedPts = 0;
