@@ -38,7 +38,8 @@ inline std::size_t FlatTableSize(std::size_t count) {
 // together, so their handles mostly lie close together in a few ranges: then
 // the table is made of pages of consecutive handles, each page a block of
 // slots indexed by the handle's place in it, found through a small table of
-// pages. It is no larger than a hash table would be, and a walk in the order
+// pages. It is at most twice as large as a hash table would be (handles spaced
+// out by the other objects made with them), and a walk in the order
 // the points were made reads it from start to end. Otherwise it is an open
 // hash table: runs of 16 consecutive handles share a row, the rows are spread
 // by the high bits of a Fibonacci hash, which puts consecutive rows far apart,
@@ -52,7 +53,7 @@ public:
         std::size_t count = 0;
         for (int32_t h : handles) count += h != 0 ? 1 : 0;
         const std::size_t size = std::max<std::size_t>(32, FlatTableSize(count));
-        if (!paged(handles, size / kPage)) {
+        if (!paged(handles, 2 * size / kPage)) {
             slots_.assign(size, Slot{});
             mask_ = size - 1;
             shift_ = 64 + 4 - std::countr_zero(size);
