@@ -1,6 +1,7 @@
 #include "handles.h"
 
 #include <new>
+#include <vector>
 
 namespace ombrel {
 
@@ -86,6 +87,18 @@ void HandleTable::eraseAllExcept(Kind keep) {
         Slot& slot = slots_[s];
         if (slot.obj && slot.obj->kind != keep) erase(slot.obj->handle);
     }
+    // The slots freed one by one in the world's life (every second polygon
+    // deleted) would be handed out in that scattered order, and the next
+    // world's neighbouring objects would lie far apart in the table. All but
+    // the last kReuseDelay freed go in line by slot instead: each of them was
+    // freed before those, so none is reused any sooner.
+    if (free_.size() <= kReuseDelay) return;
+    const std::size_t ready = free_.size() - kReuseDelay;
+    std::vector<bool> inLine(slots_.size());
+    for (std::size_t i = 0; i < ready; ++i) inLine[free_[i]] = true;
+    std::size_t i = 0;
+    for (uint32_t s = 1; s < slots_.size(); ++s)
+        if (inLine[s]) free_[i++] = s;
 }
 
 }  // namespace ombrel
