@@ -92,16 +92,9 @@ void BM_SaveNewLightMaps(benchmark::State& state) {
 BENCHMARK(BM_SaveNewLightMaps)->Arg(1000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(quoted);
 BENCHMARK(BM_SaveNewLightMaps)->Arg(100000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// A group of `maps` quads lit by the lamp, each with a light map of its own, not
-// saved yet; rows of 100 from row `firstRow` on.
 int32_t litGroup(const char* name, int maps, int firstRow, benchmark::State& state) {
-    const int32_t group = OMBREL_group_create(name);
-    std::vector<int32_t> polygons;
-    for (int i = 0; i < maps; ++i) polygons.push_back(bench::addFloorQuad(group, i % 100, firstRow + i / 100));
-    OMBREL_ext_lightmap_begin(group, 4, 1, 1, 0, 2);
-    for (const int32_t p : polygons)
-        if (OMBREL_polygon_create_lightmap(p, 4, 1, 1, 0, 2) == 0) state.SkipWithError("no light map");
-    OMBREL_ext_lightmap_end();
+    const int32_t group = bench::litGroup(name, maps, firstRow, 4);
+    if (!group) state.SkipWithError("no light map");
     return group;
 }
 
