@@ -2,6 +2,7 @@
 
 #include "api_support.h"
 #include "destroy.h"
+#include "folder_listing.h"
 #include "geom.h"
 #include "image_io.h"
 #include "lighting.h"
@@ -68,16 +69,17 @@ pid_t runFolderProcess(const std::string& name) {
 // folders of our pattern and owner whose process no longer exists go. A process
 // that exists, or that we may not signal, keeps its folder.
 void removeStaleRunFolders() {
-    std::error_code ec;
-    for (fs::directory_iterator it(temporaryBase(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    const fs::path base = temporaryBase();
+    std::vector<std::string> names;
+    if (listFolder(base.string(), names) != 0) return;
+    for (const std::string& name : names) {
         const pid_t pid = runFolderProcess(name);
         if (pid == 0 || pid == getpid()) continue;
         struct stat st {};
-        if (lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (lstat((base / name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
         if (kill(pid, 0) == 0 || errno != ESRCH) continue;
         std::error_code removeEc;
-        fs::remove_all(it->path(), removeEc);
+        fs::remove_all(base / name, removeEc);
     }
 }
 
