@@ -104,9 +104,10 @@ public:
         if (!made_ || file.empty()) return false;
         return fs::path(file).parent_path().lexically_normal() == fs::path(path_).lexically_normal();
     }
-    // Removes the folder with everything in it; the next map makes another.
+    // Removes the folder with everything in it; the next map makes another. A
+    // forked child only forgets it: the folder and its maps are its parent's.
     void release() {
-        if (made_) {
+        if (made_ && owner_ == getpid()) {
             std::error_code ec;
             fs::remove_all(path_, ec);
         }
@@ -124,6 +125,7 @@ private:
         if (mkdtemp(buffer.data())) {
             path_ = buffer.data();
             made_ = true;
+            owner_ = getpid();
             return;
         }
         // No folder: maps keep this name and live in memory only.
@@ -133,6 +135,7 @@ private:
 
     std::string path_;
     bool tried_ = false, made_ = false;
+    pid_t owner_ = 0;
 };
 
 RunFolder& runFolder() {

@@ -420,7 +420,13 @@ TEST(LightMapRunFolder, TheRunFolderGoesWhenTheProgramEndsAndNothingElse) {
             const int32_t map = OMBREL_polygon_create_lightmap(floor, 64, 1, 1, 0, 2);
             const bool written = map != 0 && fs::path(mapFile(map)).parent_path().parent_path() == dir &&
                                  fs::is_regular_file(mapFile(map));
-            std::exit(written ? 0 : 1);  // the world left open: the end of the program cleans up
+            // A child forked now ends as a program does, but the folder is not its own.
+            const pid_t child = fork();
+            if (child == 0) std::exit(0);
+            int status = 0;
+            const bool childEnded = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const bool kept = fs::is_regular_file(mapFile(map));
+            std::exit(written && childEnded && kept ? 0 : 1);  // the world left open: the end of the program cleans up
         },
         ::testing::ExitedWithCode(0), "");
     const auto left = snapshot(dir);
