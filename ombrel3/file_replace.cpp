@@ -86,24 +86,41 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Syncs what a batch wrote: one sync of each file system holding some of it,
-// or each file on its own where that cannot be done.
+// Makes what a batch wrote durable file by file: a sync of the whole file system
+// would wait for every other program's unwritten data too. The data of all goes
+// first, so that the first file's sync commits the journal for the others; then
+// each file's sync, many at once: each waits for the disk's cache to be emptied,
+// and the block layer merges the waits that overlap.
 void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
-    std::map<dev_t, std::vector<const FileBatch::Staged*>> byDevice;
-    for (const FileBatch::Staged* s : staged) byDevice[s->device].push_back(s);
-    auto sync = [](const FileBatch::Staged& s, bool whole) {
-        const int fd = ::open(s.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) fail(s.shown, errno);
-        const bool done = whole ? ::syncfs(fd) == 0 : ::fsync(fd) == 0;
-        const int error = errno;
-        ::close(fd);
-        if (!whole && !done) fail(s.shown, error);
-        return done;
+    constexpr std::size_t kPerThread = 16, kMostThreads = 64;
+    const std::size_t threads = std::min(kMostThreads, (staged.size() + kPerThread - 1) / kPerThread);
+    const auto each = [&](bool (*sync)(int fd)) {
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> stop{false};
+        const auto work = [&] {
+            for (std::size_t i; !stop && (i = next++) < staged.size();) {
+                const FileBatch::Staged& s = *staged[i];
+                const int fd = ::open(s.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0) fail(s.shown, errno);
+                // EINVAL: a file system that keeps nothing to sync.
+                const bool synced = sync(fd) || errno == EINVAL;
+                const int error = errno;
+                ::close(fd);
+                if (!synced) fail(s.shown, error);
+            }
+        };
+        WorkerPool pool("file sync", [&] { stop = true; });
+        for (std::size_t t = 1; t < threads; ++t)
+            if (!pool.start(work)) break;
+        pool.here(work);
+        pool.finish();
     };
-    for (const auto& entry : byDevice) {
-        if (sync(*entry.second.front(), true)) continue;
-        for (const FileBatch::Staged* s : entry.second) sync(*s, false);
-    }
+    if (staged.size() > 1)
+        each([](int fd) {
+            return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                   SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+        });
+    each([](int fd) { return ::fsync(fd) == 0; });
 }
 
 // Where a batch's temporary goes: its anchor's suffix for the folder ("" without
@@ -167,6 +184,8 @@ FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bo
     if (!produce(sink)) fail(path, error ? std::generic_category().message(error) : "writing stopped");
     if (replacing) copyOwnership(fd, old);
     if (sync && ::fsync(fd) != 0) fail(path, errno);
+    // The batch syncs it later: its writing back starts now, beside the others'.
+    if (!sync) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     cleanup.fd = -1;
     if (::close(fd) != 0) fail(path, errno);
     kept = true;

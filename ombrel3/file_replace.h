@@ -42,8 +42,8 @@ std::string replaceFile(const std::string& path, const FileProducer& produce, Fi
 std::string replaceFile(const std::string& path, const void* data, std::size_t size,
                         FileSync sync = FileSync::Durable);
 
-// Many files replaced together, durably, with one sync for all: each is written
-// under its temporary name by add, then place syncs them at once and renames
+// Many files replaced together, durably: each is written under its temporary
+// name by add, then place syncs each of them (not the file system) and renames
 // each over its target in the order added. What is not placed is removed, and so
 // are the fresh files a batch placed when it fails before the end.
 // While it runs, the batch holds a locked file in each folder it writes to (its

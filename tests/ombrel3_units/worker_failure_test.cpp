@@ -210,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPool, WorkerFailureTest,
                                            Case{"light map rows", true, Operation::OneMap},
                                            Case{"file batch", false, Operation::Save},
                                            Case{"file batch", true, Operation::Save},
+                                           Case{"file sync", false, Operation::Save},
+                                           Case{"file sync", true, Operation::Save},
                                            Case{"world text", false, Operation::Save},
                                            Case{"world text", true, Operation::Save}),
                          nameOf);
