@@ -128,14 +128,15 @@ void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
 struct Claim {
     std::string suffix;
     fs::path where;
+    int error = 0;  // why the folder has no anchor
 };
 using Claimer = std::function<Claim(const fs::path& folder)>;
 using Noter = std::function<int(const fs::path& folder, const std::string& record)>;
 
 // Writes the new contents under a temporary name beside the target and closes it.
-// Its name ends in the suffix of a batch that holds the folder, when one is given,
-// and the batch's anchor lists it before it is made; a temporary of a name of its
-// own stays locked until it is placed or removed. A fresh file is one the caller
+// Its name ends in the suffix of the batch's anchor in the folder, which lists it
+// before it is made; a temporary of a name of its own stays locked until it is
+// placed or removed. A fresh file is one the caller
 // found no file at: it is put in place only where there still is none.
 FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bool sync, const Claimer& claimFor,
                         const Noter& note, bool fresh = false) {
@@ -150,9 +151,11 @@ FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bo
     fs::path made;
     bool held = false;
     const fs::path folder = folderOf(target);
-    const Claim claim = claimFor ? claimFor(folder) : Claim{};
+    const Claim claim = claimFor(folder);
+    // Without an anchor nothing would record the names taken below.
+    if (claim.error) fail(path, claim.error);
     const auto before = [&](const fs::path& name) {
-        if (!note || claim.suffix.empty()) return 0;
+        if (claim.suffix.empty()) return 0;
         const fs::path relative = claim.where.empty() ? name.filename() : claim.where.filename() / name.filename();
         return note(folder, temporaryRecord(relative.string()));
     };
@@ -233,7 +236,12 @@ std::string replaceFile(const std::string& path, const FileProducer& produce, Fi
     // A batch of one, for its anchor: a sweep then knows the temporary as ours.
     FileBatch batch;
     batch.staged_.push_back(stage(
-        path, produce, sync == FileSync::Durable, [&](const fs::path& folder) { return Claim{batch.suffixFor(folder), {}}; },
+        path, produce, sync == FileSync::Durable,
+        [&](const fs::path& folder) {
+            Claim claim;
+            claim.suffix = batch.suffixFor(folder, claim.error);
+            return claim;
+        },
         [&](const fs::path& folder, const std::string& record) { return batch.note(folder, record); }));
     putInPlace(batch.staged_.back());
     batch.done_ = true;
@@ -257,6 +265,9 @@ FileBatch::~FileBatch() {
         }
     }
     releaseAnchors();
+    // A failed batch leaves no folder it made; one another save put files in since stays.
+    if (!done_)
+        for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
 }
 
 void FileBatch::releaseAnchors() {
@@ -271,11 +282,22 @@ void FileBatch::releaseAnchors() {
 
 void FileBatch::namedBy(const std::string& path) { namedBy_ = namerPath(path); }
 
+HeldAnchor* FileBatch::anchorIn(const fs::path& folder, int& error) {
+    auto it = anchors_.find(folder.string());
+    if (it != anchors_.end()) return &it->second;
+    HeldAnchor anchor = makeAnchor(folder, namedBy_);
+    if (anchor.fd < 0) {
+        error = anchor.error;
+        return nullptr;
+    }
+    return &anchors_.emplace(folder.string(), std::move(anchor)).first->second;
+}
+
 int FileBatch::note(const fs::path& folder, const std::string& record) {
     std::lock_guard<std::mutex> lock(anchorsMutex_);
-    auto it = anchors_.find(folder.string());
-    if (it == anchors_.end()) return 0;
-    return writeRecord(it->second.fd, record);
+    int error = 0;
+    HeldAnchor* anchor = anchorIn(folder, error);
+    return anchor ? writeRecord(anchor->fd, record) : error;
 }
 
 int FileBatch::noteNamerPlaced(const Staged& namer) {
@@ -284,24 +306,42 @@ int FileBatch::noteNamerPlaced(const Staged& namer) {
     for (auto& [folder, anchor] : anchors_) {
         if (const int error = writeRecord(anchor.fd, record)) return error;
         // On disk before the namer's rename can be: without it a sweep after a
-        // power cut would take the namer as never placed.
+        // power cut would take the namer as never placed, and its maps as named by nothing.
         if (::fdatasync(anchor.fd) != 0 && errno != EINVAL) return errno;
     }
     return 0;
 }
 
-std::string FileBatch::suffixFor(const fs::path& folder) {
+std::string FileBatch::suffixFor(const fs::path& folder, int& error) {
     std::lock_guard<std::mutex> lock(anchorsMutex_);
-    auto it = anchors_.find(folder.string());
-    if (it != anchors_.end()) return it->second.suffix;
-    HeldAnchor anchor = makeAnchor(folder, namedBy_);
-    if (anchor.fd < 0) return {};  // the temporaries then hold themselves
-    return anchors_.emplace(folder.string(), std::move(anchor)).first->second.suffix;
+    const HeldAnchor* anchor = anchorIn(folder, error);
+    return anchor ? anchor->suffix : std::string();
+}
+
+void FileBatch::makeFolder(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    const fs::path folder(path);
+    if (const int error = note(folderOf(folder), folderRecord(folder.filename().string())))
+        fail(path, "cannot make the folder: " + std::generic_category().message(error));
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        madeFolders_.push_back(path);
+        return;
+    }
+    // Made by another save meanwhile: theirs, and ours to use.
+    const int error = errno;
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    fail(path, "cannot make the folder: " + std::generic_category().message(error));
 }
 
 void FileBatch::add(const std::string& path, const FileProducer& produce) {
     staged_.push_back(stage(
-        path, produce, false, [this](const fs::path& folder) { return Claim{suffixFor(folder), {}}; },
+        path, produce, false,
+        [this](const fs::path& folder) {
+            Claim claim;
+            claim.suffix = suffixFor(folder, claim.error);
+            return claim;
+        },
         [this](const fs::path& folder, const std::string& record) { return note(folder, record); }));
 }
 
@@ -321,7 +361,8 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
         auto claimFor = [&](const fs::path& folder) {
             auto it = claims.find(folder);
             if (it != claims.end()) return it->second;
-            Claim claim{suffixFor(folder), {}};
+            Claim claim;
+            claim.suffix = suffixFor(folder, claim.error);
             if (!claim.suffix.empty()) {
                 const std::string name = anchorName(claim.suffix) + "." + std::to_string(thread);
                 if (note(folder, "staging " + name) == 0 && ::mkdir((folder / name).c_str(), 0700) == 0) {
@@ -360,17 +401,22 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
 }
 
 bool FileBatch::takeThenRename(Staged& s, int& error) {
+    const fs::path folder = folderOf(s.target);
+    const std::string name = fs::path(s.target).filename().string();
+    // Recorded before it is taken: the empty file a kill may leave is the sweep's to remove.
+    if ((error = note(folder, takingRecord(name))) != 0) return false;
     const int fd = ::open(s.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = errno;
         return false;
     }
+    dieHereIfAsked("name-taken");
     struct stat taken {};
     const bool known = ::fstat(fd, &taken) == 0;
     error = errno;
     ::close(fd);
-    // Listed too, so that a kill before the rename leaves nothing behind.
-    if (known) error = note(folderOf(s.target), placedRecord(taken.st_dev, taken.st_ino, fs::path(s.target).filename().string()));
+    // Its numbers too, so that the sweep knows the very file.
+    if (known) error = note(folder, placedRecord(taken.st_dev, taken.st_ino, name));
     if (known && error == 0 && ::rename(s.temporary.c_str(), s.target.c_str()) == 0) return true;
     if (known && error == 0) error = errno;
     if (known) removeIfSame(AT_FDCWD, s.target, taken.st_dev, taken.st_ino);
@@ -458,6 +504,7 @@ std::vector<std::string> FileBatch::place() {
             const bool namer = !s.fresh && freshPlaced && !namedBy_.empty() && namerPath(s.target) == namedBy_;
             if (namer) {
                 if (const int error = noteNamerPlaced(s)) fail(s.shown, error);
+                dieHereIfAsked("namer-noted");
             }
             if (s.fresh) putFreshInPlace(s);
             else putInPlace(s);

@@ -23,19 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kEditorSave = 0x1203;
 
-// Every file below dir with its bytes.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        out[fs::relative(e.path(), dir).string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return out;
-}
-
 std::vector<int32_t> lightMaps() {
     std::vector<int32_t> out;
     for (int32_t b = OMBREL_bitmap_get_first_bitmap(); b; b = OMBREL_bitmap_get_next(b))
@@ -196,7 +183,7 @@ TEST_F(LightMapFilesTest, ACopiedWorldFolderOpensAndSavesItsOwnMaps) {
     OMBREL_engine_close();
     fs::copy(original, copy, fs::copy_options::recursive);
     const auto copied = snapshot(copy);
-    ASSERT_EQ(copied.size(), 3u) << "the world and its two maps";
+    ASSERT_EQ(copied.size(), 4u) << "the world, its bitmaps/ and its two maps";
     // The original's maps change after the copy: the copy must not see it.
     for (const auto& entry : fs::directory_iterator(original / "bitmaps")) writeBmp(entry.path().string(), 3, 2, {9, 9, 9});
     const auto originalAfter = snapshot(original);

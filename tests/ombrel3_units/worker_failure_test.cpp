@@ -51,14 +51,6 @@ public:
     FailingSteps& operator=(const FailingSteps&) = delete;
 };
 
-// Every regular file below dir with its bytes, hidden ones included.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = readText(e.path().string());
-    return out;
-}
-
 void collectLog(int32_t, const char* text, void* user) { static_cast<std::string*>(user)->append(text).append("\n"); }
 
 enum class Operation { Render, MapsInABatch, OneMap, Save };
