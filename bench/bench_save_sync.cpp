@@ -3,11 +3,11 @@
 // save of a world of 10,000 new maps, each on a quiet disk and right after a
 // child process wrote a gigabyte to the same file system without syncing it.
 #include "bench_worlds.h"
+#include "file_bench_main.h"
 #include "ombrel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -18,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-void quoted(benchmark::internal::Benchmark* b) {
-    b->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
 
 // Beside the build, not in /tmp: the disk the user's worlds are on.
 std::string benchFolder() {
@@ -95,14 +90,8 @@ BENCHMARK(BM_SaveBesideUnwrittenData)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseManualTime()
-    ->Apply(quoted);
+    ->Apply(bench::quoted);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    OMBREL_engine_close();
-    std::filesystem::remove_all(benchFolder());
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runThenRemove(argc, argv, benchFolder()); }

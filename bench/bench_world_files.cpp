@@ -2,11 +2,11 @@
 // first save of a world whose 1,000 polygons have new light maps, and the save of
 // a world of 10,000 maps after saves of it were killed, leaving thousands of maps.
 #include "bench_worlds.h"
+#include "file_bench_main.h"
 #include "ombrel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <chrono>
 #include <cstdlib>
@@ -16,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Min, median and mean of three repetitions, as the figures are quoted.
-void quoted(benchmark::internal::Benchmark* b) {
-    b->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
 
 std::string benchFolder() {
     static std::string dir = [] {
@@ -47,7 +41,7 @@ void BM_LoadWorld(benchmark::State& state) {
     state.counters["polygons"] = OMBREL_group_get_number_of_polygons(0);
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
-BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(quoted);
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(bench::quoted);
 
 void BM_SaveWorld(benchmark::State& state) {
     makeWorld();
@@ -57,7 +51,7 @@ void BM_SaveWorld(benchmark::State& state) {
         if (OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD) != 0) state.SkipWithError("save failed");
     }
 }
-BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(quoted);
+BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(bench::quoted);
 
 // Each save goes to a folder of its own, so every map gets a new file there. The
 // folders stay until the end: a file system makes files slowly for a while after
@@ -89,7 +83,7 @@ void BM_SaveNewLightMaps(benchmark::State& state) {
     }
     state.counters["maps"] = kMaps;
 }
-BENCHMARK(BM_SaveNewLightMaps)->Arg(1000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(quoted);
+BENCHMARK(BM_SaveNewLightMaps)->Arg(1000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(bench::quoted);
 BENCHMARK(BM_SaveNewLightMaps)->Arg(100000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int32_t litGroup(const char* name, int maps, int firstRow, benchmark::State& state) {
@@ -149,14 +143,8 @@ BENCHMARK(BM_SaveAfterKilledSaves)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime()
-    ->Apply(quoted);
+    ->Apply(bench::quoted);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    OMBREL_engine_close();
-    std::filesystem::remove_all(benchFolder());
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runThenRemove(argc, argv, benchFolder()); }
