@@ -93,8 +93,8 @@ int32_t litGroup(const char* name, int maps, int firstRow, benchmark::State& sta
 }
 
 // The next save of a world of 10,000 light maps after saves were killed once their
-// new maps were in place but not the world: the save's sweep reads the world once
-// and removes every leftover map it does not name. Each round, a child saves
+// new maps were in place but not the world: the save's sweep removes every map
+// they placed, as none had begun to put the world in place. Each round, a child saves
 // `leftovers` new maps as that world and dies there (OMBREL_DIE_AT); only the next
 // save is timed. 0 leftovers: the plain save.
 void BM_SaveAfterKilledSaves(benchmark::State& state) {
