@@ -10,9 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <map>
-#include <new>
-#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
