@@ -7,6 +7,7 @@
 #include "world_file_helpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,17 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<bool> inForkedChild{false};
+
+}  // namespace
+
+// LeakSanitizer's check at a program's end stops the program's other threads
+// first, which hangs in a child forked from a threaded program: the child's
+// memory is its parent's to account for.
+extern "C" int __lsan_is_turned_off() { return inForkedChild ? 1 : 0; }
 
 namespace {
 
@@ -409,7 +421,10 @@ TEST(LightMapRunFolder, TheRunFolderGoesWhenTheProgramEndsAndNothingElse) {
                                  fs::is_regular_file(mapFile(map));
             // A child forked now ends as a program does, but the folder is not its own.
             const pid_t child = fork();
-            if (child == 0) std::exit(0);
+            if (child == 0) {
+                inForkedChild = true;
+                std::exit(0);
+            }
             int status = 0;
             const bool childEnded = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
             const bool kept = fs::is_regular_file(mapFile(map));

@@ -14,6 +14,17 @@
 
 namespace {
 
+std::atomic<bool> inChild{false};
+
+}  // namespace
+
+// LeakSanitizer's check at a program's end stops the program's other threads
+// first, which hangs in a child forked from a threaded program: the child's
+// memory is its parent's to account for.
+extern "C" int __lsan_is_turned_off() { return inChild ? 1 : 0; }
+
+namespace {
+
 // Every task of a run of count, once.
 bool runsEveryTask(std::size_t count) {
     std::vector<std::atomic<int>> runs(count);
@@ -29,6 +40,7 @@ TEST(TaskPool, AChildForkedAfterThePoolStartedEndsWithItsStatus) {
         SCOPED_TRACE("run " + std::to_string(run));
         const pid_t child = ::fork();
         if (child == 0) {
+            inChild = true;
             // exit, not _exit: the program's own ending runs, the pool's included.
             std::exit(runsEveryTask(1000) ? 0 : 3);
         }
