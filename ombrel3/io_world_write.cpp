@@ -875,8 +875,8 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
         throw ApiError("cannot write " + path + ": " + e.what());
     }
     // The new files go in place first, under the names they could have, then
-    // the world that names them, with one sync. A failure on the way removes
-    // the new files again, and a bitmaps folder the save made.
+    // the world that names them, each on disk before the next step. A failure on
+    // the way removes the new files again, and a bitmaps folder the save made.
     FileBatch batch;
     batch.namedBy(target);
     writer.writeBitmapFiles(batch);
