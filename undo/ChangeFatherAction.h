@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class ActionChangeFatherGrp {
@@ -28,7 +27,6 @@ private:
         int32_t OldFather = 0;
         int32_t OldPlace = -1;
     };
-    static void moveNodes(const std::vector<int32_t>& groups, const std::vector<std::pair<int32_t, int32_t>>& nodes);
     void SelectGroup(int32_t group) const;
 
     std::vector<Move> Moved;
