@@ -15,21 +15,16 @@
 namespace scene {
 namespace {
 
-struct Move {
-    int32_t group;
-    int32_t formerFather;
-    int32_t formerPlace;
-};
-
-// One record for all the groups attached at once, so one Undo returns them all.
-void recordAttach(const std::vector<Move>& moved, int32_t receiver) {
+// One record for all the groups attached at once, so one Undo returns them all;
+// each group with its former father and place.
+void recordAttach(const std::vector<Globals::GroupMove>& moved, int32_t receiver) {
     auto record = std::make_unique<ActionUndoRedo>();
     record->ActionType = ActChangeFatherGrp;
     record->SetActionObjects();
-    record->ChngFatherGrp->SetParameters(moved.front().formerFather, receiver, moved.front().group, 0,
-                                         moved.front().formerPlace);
+    record->ChngFatherGrp->SetParameters(moved.front().father, receiver, moved.front().group, 0,
+                                         moved.front().place);
     for (std::size_t i = 1; i < moved.size(); ++i)
-        record->ChngFatherGrp->AddMovedGrp(moved[i].group, moved[i].formerFather, moved[i].formerPlace);
+        record->ChngFatherGrp->AddMovedGrp(moved[i].group, moved[i].father, moved[i].place);
     undo::Shared(Globals::UndoRedoStack, "The undo history").Push(std::move(record));
 }
 
@@ -39,7 +34,7 @@ void AttachGroupsUnder(const std::vector<int32_t>& groups, int32_t receiver) {
     // The places before any group moves, read in one walk. The groups' nodes go
     // under the receiving group's node, which stays where it is.
     const std::vector<int32_t> places = Globals::PlacesOf(groups);
-    std::vector<Move> moved;
+    std::vector<Globals::GroupMove> moved;
     moved.reserve(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i)
         moved.push_back({groups[i], OMBREL_group_get_father_group(groups[i]), places[i]});

@@ -20,19 +20,16 @@ void ActionChangeFatherGrp::AddMovedGrp(int32_t group, int32_t oldFather, int32_
 void ActionChangeFatherGrp::Undo() {
     // Every group under its former father at the place it had before any of
     // them moved.
-    std::vector<Globals::GroupMove> back;
-    back.reserve(Moved.size());
-    for (const Move& m : Moved) back.push_back({m.Group, m.OldFather, m.OldPlace});
-    Globals::ChangeFatherGroups(back);
-    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().OldFather : NewFather);
+    Globals::ChangeFatherGroups(Moved);
+    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().father : NewFather);
 }
 
 void ActionChangeFatherGrp::Redo() {
     std::vector<int32_t> groups;
     groups.reserve(Moved.size());
-    for (const Move& m : Moved) groups.push_back(m.Group);
+    for (const Globals::GroupMove& m : Moved) groups.push_back(m.group);
     Globals::ChangeFatherGroups(groups, NewFather);
-    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().Group : NewFather);
+    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().group : NewFather);
 }
 
 // The selected group changes, so the panels follow it: a name typed afterwards

@@ -21,17 +21,14 @@ void ActionGroupTogather::SetNewFatherGrp(int32_t group) { NewFather = group; }
 
 void ActionGroupTogather::Undo() {
     using namespace Globals;
-    std::vector<GroupMove> back;
-    back.reserve(Children.size());
-    for (const Child& c : Children) back.push_back({c.Group, c.Father, c.Place});
-    ChangeFatherGroups(back);
+    ChangeFatherGroups(Children);
     NewFatherHidden = OMBREL_ext_group_get_own_disabled(NewFather) == 1;
     FakeDeleteGroup(NewFather);
 
     SetPrevSelEntityToCurrSelEntity();
     MultipleSelection& multi = undo::CurrMultiSel();
     multi.Reset();
-    for (const Child& c : Children) multi.AddGrpHandles(c.Group);
+    for (const GroupMove& c : Children) multi.AddGrpHandles(c.group);
     CurrSelEntityType = SelMultiple;
     // The new group's node went with it: no node of it to leave.
     if (PrevSelEntityHandle == NewFather) PrevSelEntityType = SelNone;
@@ -44,7 +41,7 @@ void ActionGroupTogather::Redo() {
     UnDeleteGroupAsItWas(NewFather, RootGrp, NewFatherHidden);
     std::vector<int32_t> groups;
     groups.reserve(Children.size());
-    for (const Child& c : Children) groups.push_back(c.Group);
+    for (const GroupMove& c : Children) groups.push_back(c.group);
     ChangeFatherGroups(groups, NewFather);
     SetPrevSelEntityToCurrSelEntity();
     CurrSelEntityType = SelGroup;
