@@ -2,11 +2,11 @@
 // first save of a world whose 1,000 polygons have new light maps, and the save of
 // a world of 10,000 maps after saves of it were killed, leaving thousands of maps.
 #include "bench_worlds.h"
+#include "file_bench_main.h"
 #include "ombrel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <chrono>
 #include <cstdlib>
@@ -16,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Min, median and mean of three repetitions, as the figures are quoted.
-void quoted(benchmark::internal::Benchmark* b) {
-    b->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
 
 std::string benchFolder() {
     static std::string dir = [] {
@@ -47,7 +41,7 @@ void BM_LoadWorld(benchmark::State& state) {
     state.counters["polygons"] = OMBREL_group_get_number_of_polygons(0);
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
-BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(quoted);
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(bench::quoted);
 
 void BM_SaveWorld(benchmark::State& state) {
     makeWorld();
@@ -57,7 +51,7 @@ void BM_SaveWorld(benchmark::State& state) {
         if (OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD) != 0) state.SkipWithError("save failed");
     }
 }
-BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(quoted);
+BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(bench::quoted);
 
 // Each save goes to a folder of its own, so every map gets a new file there. The
 // folders stay until the end: a file system makes files slowly for a while after
@@ -89,25 +83,18 @@ void BM_SaveNewLightMaps(benchmark::State& state) {
     }
     state.counters["maps"] = kMaps;
 }
-BENCHMARK(BM_SaveNewLightMaps)->Arg(1000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(quoted);
+BENCHMARK(BM_SaveNewLightMaps)->Arg(1000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(bench::quoted);
 BENCHMARK(BM_SaveNewLightMaps)->Arg(100000)->ArgName("maps")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// A group of `maps` quads lit by the lamp, each with a light map of its own, not
-// saved yet; rows of 100 from row `firstRow` on.
 int32_t litGroup(const char* name, int maps, int firstRow, benchmark::State& state) {
-    const int32_t group = OMBREL_group_create(name);
-    std::vector<int32_t> polygons;
-    for (int i = 0; i < maps; ++i) polygons.push_back(bench::addFloorQuad(group, i % 100, firstRow + i / 100));
-    OMBREL_ext_lightmap_begin(group, 4, 1, 1, 0, 2);
-    for (const int32_t p : polygons)
-        if (OMBREL_polygon_create_lightmap(p, 4, 1, 1, 0, 2) == 0) state.SkipWithError("no light map");
-    OMBREL_ext_lightmap_end();
+    const int32_t group = bench::litGroup(name, maps, firstRow, 4);
+    if (!group) state.SkipWithError("no light map");
     return group;
 }
 
 // The next save of a world of 10,000 light maps after saves were killed once their
-// new maps were in place but not the world: the save's sweep reads the world once
-// and removes every leftover map it does not name. Each round, a child saves
+// new maps were in place but not the world: the save's sweep removes every map
+// they placed, as none had begun to put the world in place. Each round, a child saves
 // `leftovers` new maps as that world and dies there (OMBREL_DIE_AT); only the next
 // save is timed. 0 leftovers: the plain save.
 void BM_SaveAfterKilledSaves(benchmark::State& state) {
@@ -156,14 +143,8 @@ BENCHMARK(BM_SaveAfterKilledSaves)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime()
-    ->Apply(quoted);
+    ->Apply(bench::quoted);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    OMBREL_engine_close();
-    std::filesystem::remove_all(benchFolder());
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runThenRemove(argc, argv, benchFolder()); }

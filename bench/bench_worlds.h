@@ -5,6 +5,7 @@
 #include "ombrel.h"
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -48,6 +49,20 @@ inline int32_t addFloorQuad(int32_t group, double x, double y) {
     OMBREL_polygon_set_group(p, group);
     OMBREL_engine_add_polygon(p);
     return p;
+}
+
+// A group of `maps` floor quads, each with a light map of side `side` of its own
+// from the world's lights, not saved yet; rows of 100 from row `firstRow` on.
+// 0 when a map could not be made.
+inline int32_t litGroup(const char* name, int maps, int firstRow, int side) {
+    const int32_t group = OMBREL_group_create(name);
+    std::vector<int32_t> polygons;
+    for (int i = 0; i < maps; ++i) polygons.push_back(addFloorQuad(group, i % 100, firstRow + i / 100));
+    OMBREL_ext_lightmap_begin(group, side, 1, 1, 0, 2);
+    bool made = true;
+    for (const int32_t p : polygons) made = OMBREL_polygon_create_lightmap(p, side, 1, 1, 0, 2) != 0 && made;
+    OMBREL_ext_lightmap_end();
+    return made ? group : 0;
 }
 
 // The quad world saved as path (about 26 MB of text); the engine keeps it open.

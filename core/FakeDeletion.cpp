@@ -6,7 +6,6 @@
 #include "ombrel_places.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Globals {
 
@@ -51,17 +50,6 @@ void PutGroupAt(int32_t group, int32_t place) {
 
 void PutPolygonAt(int32_t polygon, int32_t place) {
     if (place >= 0 && PolygonPlace(polygon) != place) OMBREL_ext_polygon_set_index(polygon, place);
-}
-
-std::vector<int32_t> PlaceOrder(const std::vector<int32_t>& places) {
-    std::vector<int32_t> order;
-    for (std::size_t i = 1; i < places.size(); ++i) order.push_back(static_cast<int32_t>(i));
-    const auto key = [&](int32_t i) {
-        const int32_t p = places[static_cast<std::size_t>(i)];
-        return p < 0 ? std::numeric_limits<int32_t>::max() : p;
-    };
-    std::ranges::stable_sort(order, {}, key);
-    return order;
 }
 
 std::vector<int32_t> PlacesOf(const std::vector<int32_t>& handles) {

@@ -18,9 +18,6 @@ int32_t PolygonPlace(int32_t polygon);
 // leaves it where it is.
 void PutGroupAt(int32_t group, int32_t place);
 void PutPolygonAt(int32_t polygon, int32_t place);
-// The positions of places (a list used from index 1) in the order to put their
-// entities back one by one: the lowest places first; -1 (no place) last.
-std::vector<int32_t> PlaceOrder(const std::vector<int32_t>& places);
 // The places of many groups and polygons, and putting them there, in one engine
 // call each: its cost is that of one walk over their siblings, not one per entity.
 // PutAtPlaces puts handles[i] at places[i], the others keeping their order, the

@@ -10,8 +10,10 @@
 
 #include "ombrel.h"
 
+#include <exception>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace Globals {
 namespace {
@@ -21,16 +23,23 @@ MultipleSelection& currentSelection() {
     return *CurrMultiSel;
 }
 
-// The nodes go with their sub-trees and come back under the father's node, in
-// one batch for the father: one at a time, each would be placed by halving over
-// its new siblings.
-void remakeNodes(const std::vector<int32_t>& groups, int32_t father) {
-    if (groups.empty()) return;
+// The nodes go with their sub-trees and come back under their fathers' nodes,
+// in one batch per father: one at a time, each would be found among its
+// siblings to be taken out.
+void remakeNodes(const std::vector<std::pair<int32_t, int32_t>>& groupsAndFathers) {
+    if (groupsAndFathers.empty()) return;
+    std::vector<int32_t> groups;
+    groups.reserve(groupsAndFathers.size());
+    for (const auto& [g, father] : groupsAndFathers) groups.push_back(g);
     RemoveGroupNodes(groups);
-    std::vector<std::pair<int32_t, int32_t>> back;
-    back.reserve(groups.size());
-    for (int32_t g : groups) back.emplace_back(g, father);
-    AddGroupNodes(back);
+    AddGroupNodes(groupsAndFathers);
+}
+
+std::vector<std::pair<int32_t, int32_t>> allUnder(const std::vector<int32_t>& groups, int32_t father) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    out.reserve(groups.size());
+    for (int32_t g : groups) out.emplace_back(g, father);
+    return out;
 }
 
 }  // namespace
@@ -49,11 +58,40 @@ bool HoldsOwnPolygons(int32_t group) {
     return first != 0 && OMBREL_polygon_get_group(first) == group;
 }
 
-void ChangeFatherGroup(int32_t group, int32_t father, int32_t place) {
-    SetFatherGroupOrRaise(group, father);
-    PutGroupAt(group, place);
-    remakeNodes({group}, father);
+void ChangeFatherGroups(const std::vector<GroupMove>& moves, std::size_t* moved) {
+    std::vector<int32_t> groups, places;
+    std::vector<std::pair<int32_t, int32_t>> nodes;
+    groups.reserve(moves.size());
+    places.reserve(moves.size());
+    nodes.reserve(moves.size());
+    std::exception_ptr refused;
+    for (const GroupMove& m : moves) {
+        try {
+            SetFatherGroupOrRaise(m.group, m.father);
+        } catch (...) {
+            refused = std::current_exception();
+            break;
+        }
+        groups.push_back(m.group);
+        places.push_back(m.place);
+        nodes.emplace_back(m.group, m.father);
+    }
+    // One engine call for every place: set one at a time, each would walk the
+    // father's children.
+    PutAtPlaces(groups, places);
+    remakeNodes(nodes);
+    if (moved) *moved = groups.size();
+    if (refused) std::rethrow_exception(refused);
 }
+
+void ChangeFatherGroups(const std::vector<int32_t>& groups, int32_t father, std::size_t* moved) {
+    std::vector<GroupMove> moves;
+    moves.reserve(groups.size());
+    for (int32_t g : groups) moves.push_back({g, father});
+    ChangeFatherGroups(moves, moved);
+}
+
+void ChangeFatherGroup(int32_t group, int32_t father, int32_t place) { ChangeFatherGroups({{group, father, place}}); }
 
 bool HasChildGroups(int32_t group) { return OMBREL_group_get_first_included_group(group) != 0; }
 
@@ -79,7 +117,7 @@ void UngroupGroup(int32_t group, bool destroyNow) {
     const bool left = UngroupInEngine(group, children, destroyNow);
 
     selection.Reset();
-    remakeNodes(children, father);
+    remakeNodes(allUnder(children, father));
     selection.AddGrpList(children);
     if (left) core::callHook(h.removeGroupNode, group);
     // Destroyed, it never comes back: nothing would read its node.
@@ -96,19 +134,7 @@ void UngroupGroup(int32_t group, bool destroyNow) {
 void RegroupGroup(int32_t group, int32_t father, int32_t place, const std::vector<int32_t>& children, bool hidden) {
     const auto& h = core::windowHooks();
     if (OMBREL_group_get_father_group(group) == 0) UnDeleteGroupAsItWas(group, father, hidden, place);
-    // A refused move leaves the nodes of the children moved before it under the group too.
-    std::vector<int32_t> moved;
-    moved.reserve(children.size());
-    try {
-        for (int32_t child : children) {
-            SetFatherGroupOrRaise(child, group);
-            moved.push_back(child);
-        }
-    } catch (...) {
-        remakeNodes(moved, group);
-        throw;
-    }
-    remakeNodes(moved, group);
+    ChangeFatherGroups(children, group);
 
     SetPrevSelEntityToCurrSelEntity();
     CurrSelEntityType = SelGroup;

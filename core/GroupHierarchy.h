@@ -3,6 +3,7 @@
 // Nothing here records an undo step; the commands and records that call these do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,11 +16,24 @@ bool HasChildGroups(int32_t group);
 // True when polygons lie in the group itself, not only in its sub-groups.
 bool HoldsOwnPolygons(int32_t group);
 
-// The group goes under father (the root group: the top level) at the place among
-// its new siblings (last for -1); its node is made again there with its
-// sub-tree, at the same place among the father's nodes. A move the engine
-// refuses (the group would hold one of its own fathers) raises an error and
-// changes nothing.
+// One group to go under father (the root group: the top level) at the place
+// among its new siblings (last for -1).
+struct GroupMove {
+    int32_t group = 0;
+    int32_t father = 0;
+    int32_t place = -1;
+};
+// The groups go under their fathers, in the list's order, then all to their
+// places at once (places counted as they were before any of them moved); their
+// nodes are made again with their sub-trees, at the same places among the
+// fathers' nodes, in one batch per father. A move the engine refuses (the group
+// would hold one of its own fathers) ends the list: the groups before it are
+// placed as said, moved (when given) tells how many they are, and the refusal
+// is raised.
+void ChangeFatherGroups(const std::vector<GroupMove>& moves, std::size_t* moved = nullptr);
+// The same, every group under one father, last in the list's order.
+void ChangeFatherGroups(const std::vector<int32_t>& groups, int32_t father, std::size_t* moved = nullptr);
+// The list of one: a refused move raises an error and changes nothing.
 void ChangeFatherGroup(int32_t group, int32_t father, int32_t place = -1);
 
 // The engine side of ungrouping: the child groups (its ChildGroups) go to the

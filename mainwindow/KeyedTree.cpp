@@ -345,7 +345,9 @@ void KeyedTree::replaceChildren(QTreeWidgetItem* parent, const std::vector<Child
 }
 
 // Rows found from the parent's index down, never by the model's search for a
-// node among its siblings, which would walk them for each node.
+// node among its siblings, which would walk them for each node. Leaves too: a
+// node left open when its last child went shows its next child open, as it
+// would had it stayed in the tree.
 std::vector<QTreeWidgetItem*> KeyedTree::openBelow(QTreeWidgetItem* parent,
                                                    const std::vector<QTreeWidgetItem*>& kept) const {
     std::vector<QTreeWidgetItem*> open;
@@ -353,15 +355,13 @@ std::vector<QTreeWidgetItem*> KeyedTree::openBelow(QTreeWidgetItem* parent,
     std::vector<QModelIndex> stack;
     const QModelIndex top = parent == invisibleRootItem() ? QModelIndex() : indexFromItem(parent);
     for (int row = 0; row < parent->childCount(); ++row)
-        if (QTreeWidgetItem* child = parent->child(row); child->childCount() > 0 && holds(kept, child))
-            stack.push_back(m->index(row, 0, top));
+        if (holds(kept, parent->child(row))) stack.push_back(m->index(row, 0, top));
     while (!stack.empty()) {
         const QModelIndex at = stack.back();
         stack.pop_back();
         QTreeWidgetItem* node = itemFromIndex(at);
         if (isExpanded(at)) open.push_back(node);
-        for (int row = 0; row < node->childCount(); ++row)
-            if (node->child(row)->childCount() > 0) stack.push_back(m->index(row, 0, at));
+        for (int row = 0; row < node->childCount(); ++row) stack.push_back(m->index(row, 0, at));
     }
     return sorted(std::move(open));
 }
@@ -371,15 +371,17 @@ void KeyedTree::reopenBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidg
     const QAbstractItemModel* m = model();
     std::vector<QModelIndex> stack;
     const QModelIndex top = parent == invisibleRootItem() ? QModelIndex() : indexFromItem(parent);
+    // Only down to the open nodes: the others' indexes are never made.
+    const auto worthAVisit = [&](const QTreeWidgetItem* node) { return node->childCount() > 0 || holds(open, node); };
     for (int row = 0; row < parent->childCount(); ++row)
-        if (parent->child(row)->childCount() > 0) stack.push_back(m->index(row, 0, top));
+        if (worthAVisit(parent->child(row))) stack.push_back(m->index(row, 0, top));
     while (!stack.empty()) {
         const QModelIndex at = stack.back();
         stack.pop_back();
         QTreeWidgetItem* node = itemFromIndex(at);
         if (holds(open, node)) setExpanded(at, true);
         for (int row = 0; row < node->childCount(); ++row)
-            if (node->child(row)->childCount() > 0) stack.push_back(m->index(row, 0, at));
+            if (worthAVisit(node->child(row))) stack.push_back(m->index(row, 0, at));
     }
 }
 

@@ -174,8 +174,8 @@ private:
                          const std::vector<QTreeWidgetItem*>& kept,
                          const std::vector<QTreeWidgetItem**>& held,
                          std::vector<QTreeWidgetItem*>* dropped = nullptr);
-    // The nodes below the kept children of parent that have children and are
-    // open (sorted); and opening them again after the children went back.
+    // The open nodes among and below the kept children of parent (sorted), and
+    // opening them again after the children went back.
     std::vector<QTreeWidgetItem*> openBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidgetItem*>& kept) const;
     void reopenBelow(QTreeWidgetItem* parent, const std::vector<QTreeWidgetItem*>& open);
     void setEditable(QTreeWidgetItem* node) const;

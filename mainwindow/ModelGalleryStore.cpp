@@ -58,11 +58,6 @@ void restorePreview(const fs::path& preview, const std::optional<std::string>& b
 StoreResult StoreModel(int32_t group, int32_t picture, const std::string& path) {
     const fs::path model(path);
     const fs::path preview(PreviewPath(path));
-    std::error_code ec;
-    // Beside the file the model's path names, where the engine copies them.
-    const fs::path modelFile = fs::weakly_canonical(model, ec);
-    const fs::path bitmaps = (ec ? model : modelFile).parent_path() / "bitmaps";
-    const bool hadBitmaps = fs::exists(fs::symlink_status(bitmaps, ec));
     const std::optional<std::string> previewBefore = contentsOf(preview);
 
     // The engine replaces each file whole; the preview goes first, as a model
@@ -76,8 +71,8 @@ StoreResult StoreModel(int32_t group, int32_t picture, const std::string& path) 
         saved = OMBREL_engine_save(model.c_str(), group, kModelSaveFlags);
     }
     if (saved == 0) return StoreResult::Stored;
+    // The failed save left the folder as it was, bitmaps/ included: only the preview goes back.
     restorePreview(preview, previewBefore);
-    if (!hadBitmaps) fs::remove_all(bitmaps, ec);
     return StoreResult::ModelFailed;
 }
 

@@ -126,7 +126,9 @@ OMBREL_API int32_t OMBREL_ext_replace_file(const char* path, const uint8_t* data
     return guarded(__func__, -1, [&] {
         if (!path || !*path) throw ApiError("no file given");
         if (size < 0 || (size > 0 && !data)) throw ApiError("no contents given");
-        removeLeftovers({replaceFile(path, data, static_cast<std::size_t>(size))});
+        LeftoverSweep leftovers({folderOfFile(linkTarget(path))});
+        replaceFile(path, data, static_cast<std::size_t>(size));
+        leftovers.run();
         return 0;
     });
 }

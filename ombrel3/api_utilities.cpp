@@ -84,7 +84,9 @@ OMBREL_API int32_t OMBREL_utilities_save_bitmap24(int32_t bitmap_or_picture, con
     return guarded(__func__, -1, [&] {
         const Image& im = imageOf(bitmap_or_picture);
         if (!path || !*path) throw ApiError("no file given");
-        removeLeftovers({writeImageFile(im, path, FileSync::Durable)});
+        LeftoverSweep leftovers({folderOfFile(linkTarget(path))});
+        writeImageFile(im, path, FileSync::Durable);
+        leftovers.run();
         return 0;
     });
 }

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace ombrel {
@@ -15,6 +17,23 @@ void dieHereIfAsked(const char* step) {
 bool placingWithoutNoReplace() {
     const char* env = std::getenv("OMBREL_PLACE_PLAIN");
     return env && std::strcmp(env, "1") == 0;
+}
+
+bool listingFailureAsked() {
+    static std::mutex mutex;
+    static std::string value;
+    static long readings = 0;
+    const char* env = std::getenv("OMBREL_LISTING_FAILS");
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!env) {
+        value.clear();
+        return false;
+    }
+    if (value != env) {
+        value = env;
+        readings = 0;
+    }
+    return ++readings == std::strtol(env, nullptr, 10);
 }
 
 }  // namespace ombrel

@@ -1,6 +1,7 @@
 #include "bitmap_lookup.h"
 
 #include "api_support.h"
+#include "folder_listing.h"
 #include "name_case.h"
 
 #include <array>
@@ -46,12 +47,11 @@ std::optional<fs::path> withPictureExtension(const fs::path& base) {
         if (isFile(up)) return up;
     }
     const std::string stem = base.filename().string();
-    std::error_code ec;
-    fs::directory_iterator it(base.parent_path().empty() ? fs::path(".") : base.parent_path(), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    std::vector<std::string> names;
+    listFolder(base.parent_path().string(), names);
+    for (const std::string& name : names) {
         if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
-        if (isPictureExtension(std::string_view(name).substr(stem.size())) && isFile(it->path()))
+        if (isPictureExtension(std::string_view(name).substr(stem.size())) && isFile(base.parent_path() / name))
             return base.parent_path() / name;
     }
     return std::nullopt;

@@ -86,24 +86,41 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Syncs what a batch wrote: one sync of each file system holding some of it,
-// or each file on its own where that cannot be done.
+// Makes what a batch wrote durable file by file: a sync of the whole file system
+// would wait for every other program's unwritten data too. The data of all goes
+// first, so that the first file's sync commits the journal for the others; then
+// each file's sync, many at once: each waits for the disk's cache to be emptied,
+// and the block layer merges the waits that overlap.
 void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
-    std::map<dev_t, std::vector<const FileBatch::Staged*>> byDevice;
-    for (const FileBatch::Staged* s : staged) byDevice[s->device].push_back(s);
-    auto sync = [](const FileBatch::Staged& s, bool whole) {
-        const int fd = ::open(s.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) fail(s.shown, errno);
-        const bool done = whole ? ::syncfs(fd) == 0 : ::fsync(fd) == 0;
-        const int error = errno;
-        ::close(fd);
-        if (!whole && !done) fail(s.shown, error);
-        return done;
+    constexpr std::size_t kPerThread = 16, kMostThreads = 64;
+    const std::size_t threads = std::min(kMostThreads, (staged.size() + kPerThread - 1) / kPerThread);
+    const auto each = [&](bool (*sync)(int fd)) {
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> stop{false};
+        const auto work = [&] {
+            for (std::size_t i; !stop && (i = next++) < staged.size();) {
+                const FileBatch::Staged& s = *staged[i];
+                const int fd = ::open(s.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0) fail(s.shown, errno);
+                // EINVAL: a file system that keeps nothing to sync.
+                const bool synced = sync(fd) || errno == EINVAL;
+                const int error = errno;
+                ::close(fd);
+                if (!synced) fail(s.shown, error);
+            }
+        };
+        WorkerPool pool("file sync", [&] { stop = true; });
+        for (std::size_t t = 1; t < threads; ++t)
+            if (!pool.start(work)) break;
+        pool.here(work);
+        pool.finish();
     };
-    for (const auto& entry : byDevice) {
-        if (sync(*entry.second.front(), true)) continue;
-        for (const FileBatch::Staged* s : entry.second) sync(*s, false);
-    }
+    if (staged.size() > 1)
+        each([](int fd) {
+            return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                   SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+        });
+    each([](int fd) { return ::fsync(fd) == 0; });
 }
 
 // Where a batch's temporary goes: its anchor's suffix for the folder ("" without
@@ -111,14 +128,15 @@ void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
 struct Claim {
     std::string suffix;
     fs::path where;
+    int error = 0;  // why the folder has no anchor
 };
 using Claimer = std::function<Claim(const fs::path& folder)>;
 using Noter = std::function<int(const fs::path& folder, const std::string& record)>;
 
 // Writes the new contents under a temporary name beside the target and closes it.
-// Its name ends in the suffix of a batch that holds the folder, when one is given,
-// and the batch's anchor lists it before it is made; a temporary of a name of its
-// own stays locked until it is placed or removed. A fresh file is one the caller
+// Its name ends in the suffix of the batch's anchor in the folder, which lists it
+// before it is made; a temporary of a name of its own stays locked until it is
+// placed or removed. A fresh file is one the caller
 // found no file at: it is put in place only where there still is none.
 FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bool sync, const Claimer& claimFor,
                         const Noter& note, bool fresh = false) {
@@ -133,9 +151,11 @@ FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bo
     fs::path made;
     bool held = false;
     const fs::path folder = folderOf(target);
-    const Claim claim = claimFor ? claimFor(folder) : Claim{};
+    const Claim claim = claimFor(folder);
+    // Without an anchor nothing would record the names taken below.
+    if (claim.error) fail(path, claim.error);
     const auto before = [&](const fs::path& name) {
-        if (!note || claim.suffix.empty()) return 0;
+        if (claim.suffix.empty()) return 0;
         const fs::path relative = claim.where.empty() ? name.filename() : claim.where.filename() / name.filename();
         return note(folder, temporaryRecord(relative.string()));
     };
@@ -167,6 +187,8 @@ FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bo
     if (!produce(sink)) fail(path, error ? std::generic_category().message(error) : "writing stopped");
     if (replacing) copyOwnership(fd, old);
     if (sync && ::fsync(fd) != 0) fail(path, errno);
+    // The batch syncs it later: its writing back starts now, beside the others'.
+    if (!sync) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     cleanup.fd = -1;
     if (::close(fd) != 0) fail(path, errno);
     kept = true;
@@ -214,7 +236,12 @@ std::string replaceFile(const std::string& path, const FileProducer& produce, Fi
     // A batch of one, for its anchor: a sweep then knows the temporary as ours.
     FileBatch batch;
     batch.staged_.push_back(stage(
-        path, produce, sync == FileSync::Durable, [&](const fs::path& folder) { return Claim{batch.suffixFor(folder), {}}; },
+        path, produce, sync == FileSync::Durable,
+        [&](const fs::path& folder) {
+            Claim claim;
+            claim.suffix = batch.suffixFor(folder, claim.error);
+            return claim;
+        },
         [&](const fs::path& folder, const std::string& record) { return batch.note(folder, record); }));
     putInPlace(batch.staged_.back());
     batch.done_ = true;
@@ -238,6 +265,9 @@ FileBatch::~FileBatch() {
         }
     }
     releaseAnchors();
+    // A failed batch leaves no folder it made; one another save put files in since stays.
+    if (!done_)
+        for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
 }
 
 void FileBatch::releaseAnchors() {
@@ -252,11 +282,22 @@ void FileBatch::releaseAnchors() {
 
 void FileBatch::namedBy(const std::string& path) { namedBy_ = namerPath(path); }
 
+HeldAnchor* FileBatch::anchorIn(const fs::path& folder, int& error) {
+    auto it = anchors_.find(folder.string());
+    if (it != anchors_.end()) return &it->second;
+    HeldAnchor anchor = makeAnchor(folder, namedBy_);
+    if (anchor.fd < 0) {
+        error = anchor.error;
+        return nullptr;
+    }
+    return &anchors_.emplace(folder.string(), std::move(anchor)).first->second;
+}
+
 int FileBatch::note(const fs::path& folder, const std::string& record) {
     std::lock_guard<std::mutex> lock(anchorsMutex_);
-    auto it = anchors_.find(folder.string());
-    if (it == anchors_.end()) return 0;
-    return writeRecord(it->second.fd, record);
+    int error = 0;
+    HeldAnchor* anchor = anchorIn(folder, error);
+    return anchor ? writeRecord(anchor->fd, record) : error;
 }
 
 int FileBatch::noteNamerPlaced(const Staged& namer) {
@@ -265,24 +306,42 @@ int FileBatch::noteNamerPlaced(const Staged& namer) {
     for (auto& [folder, anchor] : anchors_) {
         if (const int error = writeRecord(anchor.fd, record)) return error;
         // On disk before the namer's rename can be: without it a sweep after a
-        // power cut would take the namer as never placed.
+        // power cut would take the namer as never placed, and its maps as named by nothing.
         if (::fdatasync(anchor.fd) != 0 && errno != EINVAL) return errno;
     }
     return 0;
 }
 
-std::string FileBatch::suffixFor(const fs::path& folder) {
+std::string FileBatch::suffixFor(const fs::path& folder, int& error) {
     std::lock_guard<std::mutex> lock(anchorsMutex_);
-    auto it = anchors_.find(folder.string());
-    if (it != anchors_.end()) return it->second.suffix;
-    HeldAnchor anchor = makeAnchor(folder, namedBy_);
-    if (anchor.fd < 0) return {};  // the temporaries then hold themselves
-    return anchors_.emplace(folder.string(), std::move(anchor)).first->second.suffix;
+    const HeldAnchor* anchor = anchorIn(folder, error);
+    return anchor ? anchor->suffix : std::string();
+}
+
+void FileBatch::makeFolder(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    const fs::path folder(path);
+    if (const int error = note(folderOf(folder), folderRecord(folder.filename().string())))
+        fail(path, "cannot make the folder: " + std::generic_category().message(error));
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        madeFolders_.push_back(path);
+        return;
+    }
+    // Made by another save meanwhile: theirs, and ours to use.
+    const int error = errno;
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    fail(path, "cannot make the folder: " + std::generic_category().message(error));
 }
 
 void FileBatch::add(const std::string& path, const FileProducer& produce) {
     staged_.push_back(stage(
-        path, produce, false, [this](const fs::path& folder) { return Claim{suffixFor(folder), {}}; },
+        path, produce, false,
+        [this](const fs::path& folder) {
+            Claim claim;
+            claim.suffix = suffixFor(folder, claim.error);
+            return claim;
+        },
         [this](const fs::path& folder, const std::string& record) { return note(folder, record); }));
 }
 
@@ -302,7 +361,8 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
         auto claimFor = [&](const fs::path& folder) {
             auto it = claims.find(folder);
             if (it != claims.end()) return it->second;
-            Claim claim{suffixFor(folder), {}};
+            Claim claim;
+            claim.suffix = suffixFor(folder, claim.error);
             if (!claim.suffix.empty()) {
                 const std::string name = anchorName(claim.suffix) + "." + std::to_string(thread);
                 if (note(folder, "staging " + name) == 0 && ::mkdir((folder / name).c_str(), 0700) == 0) {
@@ -341,17 +401,22 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
 }
 
 bool FileBatch::takeThenRename(Staged& s, int& error) {
+    const fs::path folder = folderOf(s.target);
+    const std::string name = fs::path(s.target).filename().string();
+    // Recorded before it is taken: the empty file a kill may leave is the sweep's to remove.
+    if ((error = note(folder, takingRecord(name))) != 0) return false;
     const int fd = ::open(s.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = errno;
         return false;
     }
+    dieHereIfAsked("name-taken");
     struct stat taken {};
     const bool known = ::fstat(fd, &taken) == 0;
     error = errno;
     ::close(fd);
-    // Listed too, so that a kill before the rename leaves nothing behind.
-    if (known) error = note(folderOf(s.target), placedRecord(taken.st_dev, taken.st_ino, fs::path(s.target).filename().string()));
+    // Its numbers too, so that the sweep knows the very file.
+    if (known) error = note(folder, placedRecord(taken.st_dev, taken.st_ino, name));
     if (known && error == 0 && ::rename(s.temporary.c_str(), s.target.c_str()) == 0) return true;
     if (known && error == 0) error = errno;
     if (known) removeIfSame(AT_FDCWD, s.target, taken.st_dev, taken.st_ino);
@@ -439,6 +504,7 @@ std::vector<std::string> FileBatch::place() {
             const bool namer = !s.fresh && freshPlaced && !namedBy_.empty() && namerPath(s.target) == namedBy_;
             if (namer) {
                 if (const int error = noteNamerPlaced(s)) fail(s.shown, error);
+                dieHereIfAsked("namer-noted");
             }
             if (s.fresh) putFreshInPlace(s);
             else putInPlace(s);

@@ -42,13 +42,13 @@ std::string replaceFile(const std::string& path, const FileProducer& produce, Fi
 std::string replaceFile(const std::string& path, const void* data, std::size_t size,
                         FileSync sync = FileSync::Durable);
 
-// Many files replaced together, durably, with one sync for all: each is written
-// under its temporary name by add, then place syncs them at once and renames
+// Many files replaced together, durably: each is written under its temporary
+// name by add, then place syncs each of them (not the file system) and renames
 // each over its target in the order added. What is not placed is removed, and so
 // are the fresh files a batch placed when it fails before the end.
 // While it runs, the batch holds a locked file in each folder it writes to (its
 // anchor), which lists what the batch makes there before it makes it: a sweep
-// (removeLeftovers, save_anchors.h) removes only what a dead batch's anchor lists.
+// (LeftoverSweep, save_anchors.h) removes only what a dead batch's anchor lists.
 class FileBatch {
 public:
     FileBatch() = default;
@@ -57,9 +57,15 @@ public:
     FileBatch& operator=(const FileBatch&) = delete;
 
     // The file that, once placed, names the fresh files of this batch, recorded by
-    // its absolute path: a sweep keeps the fresh files a killed batch placed
-    // unless that file can be read and does not name them. Before the first add.
+    // its absolute path. Before it is renamed into place, the anchors say so on
+    // disk: a sweep keeps the fresh files of a killed batch from that record on,
+    // and removes them before it. Before the first add.
     void namedBy(const std::string& path);
+
+    // Makes the folder at path unless there is one, its name recorded in the
+    // anchor of the folder it goes in first; a batch that fails removes it again
+    // while empty. Throws as add does.
+    void makeFolder(const std::string& path);
 
     // Throws as replaceFile does.
     void add(const std::string& path, const FileProducer& produce);
@@ -91,15 +97,20 @@ public:
 
 private:
     friend std::string replaceFile(const std::string&, const FileProducer&, FileSync);
-    std::string suffixFor(const std::filesystem::path& folder);
+    // The batch's anchor in folder, made when it has none; nullptr with the
+    // error number when it cannot be. Under anchorsMutex_.
+    HeldAnchor* anchorIn(const std::filesystem::path& folder, int& error);
+    // The suffix of the batch's anchor in folder; "" with the error number without one.
+    std::string suffixFor(const std::filesystem::path& folder, int& error);
     // Adds a record to the anchor of folder before what it names is made; the
-    // error number when it could not be written, 0 otherwise (or without an anchor).
+    // error number when it could not be written, 0 otherwise.
     int note(const std::filesystem::path& folder, const std::string& record);
     // Before the file naming the placed fresh files goes in place; the error number or 0.
     int noteNamerPlaced(const Staged& namer);
     void putFreshInPlace(Staged& s);
     // Where neither a no-replace rename nor a link can be made: takes the name with
-    // an exclusive create first. False with the error number otherwise.
+    // an exclusive create of an empty file first, recorded before and after it is
+    // made. False with the error number otherwise.
     bool takeThenRename(Staged& s, int& error);
     void releaseAnchors();
 
@@ -110,6 +121,7 @@ private:
     std::mutex anchorsMutex_;
     std::map<std::string, HeldAnchor> anchors_;  // by folder
     std::vector<std::string> stagingFolders_;
+    std::vector<std::string> madeFolders_;
 };
 
 }  // namespace ombrel

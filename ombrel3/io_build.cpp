@@ -1,6 +1,7 @@
 #include "io_build.h"
 
 #include "file_replace.h"
+#include "folder_listing.h"
 #include "name_case.h"
 
 #include <algorithm>
@@ -31,11 +32,12 @@ fs::path entryAnyCase(const fs::path& dir, const std::string& name, bool wantDir
         }
         return {};
     }
-    fs::directory_iterator it(dir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (!sameNoCase(it->path().filename().string(), name)) continue;
-        std::error_code ec2;
-        if (wantDirectory ? it->is_directory(ec2) : it->is_regular_file(ec2)) return it->path();
+    std::vector<std::string> names;
+    listFolder(dir.string(), names);
+    for (const std::string& other : names) {
+        if (!sameNoCase(other, name)) continue;
+        const fs::path p = dir / other;
+        if (wantDirectory ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec)) return p;
     }
     return {};
 }
@@ -130,12 +132,10 @@ Point& ImportBuilder::point(Polygon& polygon, Vec3 pos) {
 const std::vector<std::string>& FolderListings::sameNoCase(const std::string& dir, const std::string& name) {
     auto [folder, fresh] = folders_.try_emplace(dir);
     if (fresh) {
-        std::error_code ec;
-        fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            std::string entry = it->path().filename().string();
-            folder->second[lowerCase(entry)].push_back(std::move(entry));
-        }
+        // A folder that cannot be read holds nothing to find.
+        std::vector<std::string> names;
+        listFolder(dir, names);
+        for (std::string& entry : names) folder->second[lowerCase(entry)].push_back(std::move(entry));
     }
     static const std::vector<std::string> none;
     const auto it = folder->second.find(lowerCase(name));

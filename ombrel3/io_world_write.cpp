@@ -2,12 +2,14 @@
 // needs are replaced together (FileBatch), so a failed save leaves the previous
 // files as they were and adds none.
 #include "file_replace.h"
+#include "folder_listing.h"
 #include "io_build.h"
 #include "io_text.h"
 #include "io_world.h"
 #include "image_io.h"
 #include "lightmap.h"
 #include "name_case.h"
+#include "save_anchors.h"
 #include "task_pool.h"
 #include "worker_pool.h"
 
@@ -107,67 +109,62 @@ public:
         return emit(tail);
     }
 
-    // Copies (0x40) and light maps (0x200) into <folder>/bitmaps, added to the
-    // batch before the world file itself.
+    // Light maps (0x200) and, in a portable save (0x40), copies of the pictures
+    // go into <folder>/bitmaps as new files of the batch, before the world file:
+    // no file there is ever replaced (see placeLightMap, placeCopy).
     void writeBitmapFiles(FileBatch& batch) {
         const fs::path dir = folder_ / "bitmaps";
+        std::error_code ec;
+        mapsFolder_ = fs::absolute(dir, ec).lexically_normal();
         bool dirMade = false;
-        std::vector<std::pair<std::string, FileProducer>> newMaps;
+        const auto makeDir = [&] {
+            if (!dirMade) batch.makeFolder(dir.string());
+            dirMade = true;
+        };
+        std::vector<std::pair<std::string, FileProducer>> newFiles;
         for (int32_t h : bitmaps_.order()) {
             Bitmap& bm = need<Bitmap>(h);
             bool lightMap = bm.isLightMap && (flags_ & OMBREL_SAVE_LIGHTMAPS);
             // Referenced where it is: its run file must exist by now.
             if (bm.isLightMap && !lightMap) writeDueRunFile(bm);
-            if (!lightMap && !(flags_ & OMBREL_SAVE_PORTABLE)) continue;
-            std::error_code ec;
-            if (!dirMade) {
-                fs::create_directories(dir, ec);
-                if (ec) throw ApiError("cannot write " + path_ + ": cannot make " + dir.string() + ": " + ec.message());
-                dirMade = true;
-            }
             if (lightMap) {
-                if (std::string file = placeLightMap(h, dir, newMaps); !file.empty()) written_[h] = file;
+                makeDir();
+                if (std::string file = placeLightMap(h, newFiles); !file.empty()) written_[h] = file;
                 continue;
             }
-            fs::path target = dir / storedFileName(bm);
-            std::string source = sourceFile(bm);
+            if (!(flags_ & OMBREL_SAVE_PORTABLE)) continue;
+            const std::string source = sourceFile(bm);
             if (source.empty()) continue;  // a placeholder: nothing to copy
-            if (fs::equivalent(source, target, ec)) continue;
-            batch.add(target.string(), copyOf(source, target.string()));
-            written_[h] = fs::absolute(target, ec).lexically_normal().string();
+            makeDir();
+            written_[h] = placeCopy(h, source, newFiles);
         }
         // Thousands of small files: encoded and written by threads together. A
         // name another save took meanwhile (or has in another case) gives way to
-        // the next free one.
-        std::error_code ec;
-        const fs::path folder = fs::absolute(dir, ec).lexically_normal();
-        batch.addAll(newMaps, true, [this, folder](const std::string& taken) {
-            takenNames(folder).insert(lowerCase(fs::path(taken).filename().string()));
-            return nextFreeLightMap(folder).string();
+        // the next free one of its kind.
+        batch.addAll(newFiles, true, [this](const std::string& taken) {
+            takenNames().insert(lowerCase(fs::path(taken).filename().string()));
+            const auto kind = kindOfNewFile_.find(taken);
+            if (kind == kindOfNewFile_.end()) return std::string();
+            const std::string next = nextFree(names_.at(kind->second)).string();
+            kindOfNewFile_.emplace(next, kind->second);
+            return next;
         });
     }
 
-    // Puts the new light maps in place before the world file that names them is
-    // written, so that it names the files as placed.
-    void placeNewLightMaps(FileBatch& batch) {
+    // Puts the new files in place before the world file that names them is
+    // written, so that it names them as placed.
+    void placeNewFiles(FileBatch& batch) {
         const std::vector<std::string> placed = batch.placeFresh();
-        for (std::size_t i = 0; i < placed.size() && i < newLightMaps_.size(); ++i) {
-            newLightMaps_[i].second = placed[i];
-            written_[newLightMaps_[i].first] = placed[i];
+        for (std::size_t i = 0; i < placed.size() && i < newFiles_.size(); ++i) {
+            newFiles_[i].file = placed[i];
+            written_[newFiles_[i].bitmap] = placed[i];
         }
-    }
-
-    // The bitmap files this save wrote or kept, by absolute path.
-    std::vector<std::string> bitmapFiles() const {
-        std::vector<std::string> files;
-        for (const auto& entry : written_) files.push_back(entry.second);
-        return files;
     }
 
     // Once the files are in place, new light maps remember theirs.
     void keepNewLightMapFiles() {
-        for (const auto& [h, file] : newLightMaps_)
-            if (Bitmap* bm = lookup<Bitmap>(h)) bm->resolvedPath = file;
+        for (const NewFile& f : newFiles_)
+            if (Bitmap* bm = f.lightMap ? lookup<Bitmap>(f.bitmap) : nullptr) bm->resolvedPath = f.file;
     }
 
 private:
@@ -292,57 +289,130 @@ private:
         return ec ? p : abs.lexically_normal().string();
     }
     std::string storedFileName(const Bitmap& bm) const {
-        if (bm.isLightMap && (flags_ & OMBREL_SAVE_LIGHTMAPS)) {
-            auto placed = written_.find(bm.handle);
-            return placed != written_.end() ? fileNameOf(placed->second) : fileNameOf(bm.name) + ".bmp";
-        }
+        if (auto placed = written_.find(bm.handle); placed != written_.end()) return fileNameOf(placed->second);
+        if (bm.isLightMap && (flags_ & OMBREL_SAVE_LIGHTMAPS)) return fileNameOf(bm.name) + ".bmp";
         return fileNameOf(referencePath(bm));
     }
 
-    // The light map's file in dir: its own one there when it still exists (loaded
-    // from it, or written by an earlier save), else a new one under the first
-    // LIGHTMAP_<n>.bmp no file there has, which the map remembers once the save
-    // is done. No file in dir is ever overwritten. "" for a stand-in without a picture.
-    std::string placeLightMap(int32_t h, const fs::path& dir, std::vector<std::pair<std::string, FileProducer>>& newMaps) {
-        Bitmap& bm = need<Bitmap>(h);
-        std::error_code ec;
-        const fs::path folder = fs::absolute(dir, ec).lexically_normal();
-        if (!bm.resolvedPath.empty()) {
-            const fs::path own = fs::absolute(bm.resolvedPath, ec).lexically_normal();
-            if (own.parent_path() == folder && fs::is_regular_file(own, ec)) return own.string();
+    // The names a new file of this save may take in the maps' folder, in the
+    // order tried: a light map's LIGHTMAP_<n>.bmp from 1 on; a copy's own name,
+    // then <stem>_<n><ext> from 2 on.
+    struct NameKind {
+        std::string stem, ext;
+        bool ownNameFirst = false;
+        uint64_t next = 1;  // no name of a smaller number is free
+        std::string name(uint64_t n) const {
+            return n == 1 && ownNameFirst ? stem + ext : stem + "_" + std::to_string(n) + ext;
         }
-        if (!bm.image || bm.recordedWidth > 0) return {};
-        const fs::path target = nextFreeLightMap(folder);
-        // The picture is only read while the save runs.
-        std::shared_ptr<const Image> image = bm.image;
-        newMaps.emplace_back(target.string(), [image, file = target.string()](const FileSink& sink) {
-            const std::vector<uint8_t> bytes = encodeImageFile(*image, file);
-            return sink(bytes.data(), bytes.size());
-        });
-        newLightMaps_.emplace_back(h, target.string());
+    };
+    static constexpr const char* kLightMaps = "";
+
+    NameKind& kindOf(const std::string& key, const std::string& fileName) {
+        auto [kind, fresh] = names_.try_emplace(key);
+        if (fresh) {
+            const std::string stem = pathWithoutExtension(fileName);
+            kind->second = {stem, fileName.substr(stem.size()), !key.empty(), 1};
+        }
+        return kind->second;
+    }
+
+    // The first name of kind from its counter on that no file in the maps'
+    // folder has, in any case (a volume may not tell the cases apart), nor a
+    // new file of this save; taken for this save.
+    fs::path nextFree(NameKind& kind) {
+        for (;; ++kind.next) {
+            const std::string key = lowerCase(kind.name(kind.next));
+            if (!takenNames().insert(key).second) continue;
+            return mapsFolder_ / kind.name(kind.next++);
+        }
+    }
+
+    // A new file of this save, written by produce, placed before the world.
+    std::string addNew(int32_t h, const fs::path& target, const std::string& kind, bool lightMap, FileProducer produce,
+                       std::vector<std::pair<std::string, FileProducer>>& newFiles) {
+        newFiles.emplace_back(target.string(), std::move(produce));
+        newFiles_.push_back({h, target.string(), lightMap});
+        kindOfNewFile_.emplace(target.string(), kind);
         return target.string();
     }
 
-    // The first LIGHTMAP_<n>.bmp of the folder that no file there has, in any
-    // case (a volume may not tell the cases apart), nor a map of this save.
-    fs::path nextFreeLightMap(const fs::path& folder) {
-        for (;; ++nextLightMapFile_) {
-            const std::string name = "LIGHTMAP_" + std::to_string(nextLightMapFile_) + ".bmp";
-            if (takenNames(folder).count(lowerCase(name))) continue;
-            ++nextLightMapFile_;  // not on disk before the batch is placed
-            return folder / name;
+    // The light map's file in the maps' folder: its own one there when it still
+    // exists (loaded from it, or written by an earlier save), else a new one
+    // under the first free LIGHTMAP_<n>.bmp, which the map remembers once the
+    // save is done. "" for a stand-in without a picture.
+    std::string placeLightMap(int32_t h, std::vector<std::pair<std::string, FileProducer>>& newFiles) {
+        Bitmap& bm = need<Bitmap>(h);
+        std::error_code ec;
+        if (!bm.resolvedPath.empty()) {
+            const fs::path own = fs::absolute(bm.resolvedPath, ec).lexically_normal();
+            if (own.parent_path() == mapsFolder_ && fs::is_regular_file(own, ec)) return own.string();
+        }
+        if (!bm.image || bm.recordedWidth > 0) return {};
+        const fs::path target = nextFree(kindOf(kLightMaps, "LIGHTMAP.bmp"));
+        // The picture is only read while the save runs.
+        std::shared_ptr<const Image> image = bm.image;
+        return addNew(h, target, kLightMaps, true,
+                      [image, file = target.string()](const FileSink& sink) {
+                          const std::vector<uint8_t> bytes = encodeImageFile(*image, file);
+                          return sink(bytes.data(), bytes.size());
+                      },
+                      newFiles);
+    }
+
+    // The file in the maps' folder that holds the picture read from source: the
+    // first of its own name, then <stem>_<n><ext>, that either is that very
+    // picture byte for byte (used as it is) or is free (a new copy goes there).
+    // Two pictures of one name in one save get a file each, and no file already
+    // there is ever replaced.
+    std::string placeCopy(int32_t h, const std::string& source, std::vector<std::pair<std::string, FileProducer>>& newFiles) {
+        const std::string fileName = fileNameOf(referencePath(need<Bitmap>(h)));
+        const std::string key = lowerCase(fileName);
+        NameKind& kind = kindOf(key, fileName);
+        for (uint64_t n = 1;; ++n) {
+            const std::string name = kind.name(n), nameKey = lowerCase(name);
+            const fs::path target = mapsFolder_ / name;
+            if (auto mine = copies_.find(nameKey); mine != copies_.end()) {
+                if (mine->second == source) return target.string();
+                continue;
+            }
+            if (takenNames().insert(nameKey).second) {
+                copies_.emplace(nameKey, source);
+                return addNew(h, target, key, false, copyOf(source, target.string()), newFiles);
+            }
+            if (samePicture(source, target)) {
+                copies_.emplace(nameKey, source);
+                return target.string();
+            }
         }
     }
 
-    // The names in the maps' folder as the save began, in lower case: one listing
-    // instead of a look-up per new map (a name taken since is found when placed).
-    std::unordered_set<std::string>& takenNames(const fs::path& folder) {
+    // Whether the file at b holds the bytes of the file at a (or is that file).
+    static bool samePicture(const std::string& a, const fs::path& b) {
+        std::error_code ec;
+        if (fs::equivalent(a, b, ec)) return true;
+        std::ifstream one(a, std::ios::binary), two(b, std::ios::binary);
+        if (!one || !two) return false;
+        std::vector<char> x(std::size_t(1) << 16), y(x.size());
+        for (;;) {
+            one.read(x.data(), std::streamsize(x.size()));
+            two.read(y.data(), std::streamsize(y.size()));
+            if (one.gcount() != two.gcount() || !std::equal(x.begin(), x.begin() + one.gcount(), y.begin()))
+                return false;
+            if (one.gcount() == 0 || !one || !two) return !one.bad() && !two.bad() && one.eof() == two.eof();
+        }
+    }
+
+    // The names in the maps' folder as the save began and those this save took
+    // since, in lower case: one listing instead of a look-up per new file (a
+    // name taken since is found when placed).
+    std::unordered_set<std::string>& takenNames() {
         if (!taken_) {
+            std::vector<std::string> names;
+            if (const int error = listFolder(mapsFolder_.string(), names))
+                throw ApiError("cannot write " + path_ + ": cannot read " + mapsFolder_.string() + ": " +
+                               std::generic_category().message(error));
             taken_.emplace();
-            std::error_code ec;
-            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-                taken_->insert(lowerCase(it->path().filename().string()));
-            if (ec) throw ApiError("cannot write " + path_ + ": cannot read " + folder.string() + ": " + ec.message());
+            for (const std::string& name : names) taken_->insert(lowerCase(name));
         }
         return *taken_;
     }
@@ -773,9 +843,17 @@ private:
     World& w_;
     fs::path folder_;
     Numbering bitmaps_, animations_, groups_, polygons_, cameras_, lights_, tracks_, backgrounds_;
-    std::unordered_map<int32_t, std::string> written_;  // bitmap -> the file written for it
-    uint64_t nextLightMapFile_ = 1;  // no smaller free LIGHTMAP_<n>.bmp is left in this save
-    std::vector<std::pair<int32_t, std::string>> newLightMaps_;  // bitmap -> its new file
+    std::unordered_map<int32_t, std::string> written_;  // bitmap -> the file in the maps' folder it has
+    fs::path mapsFolder_;                                // absolute
+    struct NewFile {
+        int32_t bitmap;
+        std::string file;
+        bool lightMap;
+    };
+    std::vector<NewFile> newFiles_;  // in the order added to the batch
+    std::unordered_map<std::string, NameKind> names_;                // by kind: kLightMaps, or a copy's name in lower case
+    std::unordered_map<std::string, std::string> kindOfNewFile_;     // new file -> its kind
+    std::unordered_map<std::string, std::string> copies_;            // copy's name in lower case -> its source
     std::optional<std::unordered_set<std::string>> taken_;
 };
 
@@ -787,22 +865,29 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
     std::error_code ec;
     if (fs::is_directory(target, ec)) throw ApiError("cannot write " + path + ": it is a folder");
     WorldWriter writer(path, fs::path(target).parent_path(), group, flags);
-    // The new light maps go in place first, under the names they could have, then
-    // the world that names them; the copies and the world with one sync, the world
-    // last. A failure on the way removes the new maps again.
+    // A killed save's leftovers go whether or not this one writes maps. They are
+    // read before anything is written, so that a folder that cannot be read fails
+    // the save alone, and removed once the save's own files are in place.
+    const std::string folder = folderOfFile(target);
+    std::optional<LeftoverSweep> leftovers;
+    try {
+        leftovers.emplace(std::vector<std::string>{folder, (fs::path(folder) / "bitmaps").string()});
+    } catch (const ApiError& e) {
+        throw ApiError("cannot write " + path + ": " + e.what());
+    }
+    // The new files go in place first, under the names they could have, then
+    // the world that names them, each on disk before the next step. A failure on
+    // the way removes the new files again, and a bitmaps folder the save made.
     FileBatch batch;
     batch.namedBy(target);
     writer.writeBitmapFiles(batch);
-    writer.placeNewLightMaps(batch);
+    writer.placeNewFiles(batch);
     batch.add(path, [&](const FileSink& sink) {
         return writer.write([&](const std::string& text) { return sink(text.data(), text.size()); });
     });
     batch.place();
     writer.keepNewLightMapFiles();
-    std::vector<std::string> written = writer.bitmapFiles();
-    written.push_back(target);
-    // A killed save's leftovers go whether or not this one writes maps.
-    removeLeftovers(written, {(fs::path(target).parent_path() / "bitmaps").string()});
+    leftovers->run();
 }
 
 }  // namespace ombrel

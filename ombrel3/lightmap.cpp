@@ -2,6 +2,7 @@
 
 #include "api_support.h"
 #include "destroy.h"
+#include "folder_listing.h"
 #include "geom.h"
 #include "image_io.h"
 #include "lighting.h"
@@ -68,16 +69,17 @@ pid_t runFolderProcess(const std::string& name) {
 // folders of our pattern and owner whose process no longer exists go. A process
 // that exists, or that we may not signal, keeps its folder.
 void removeStaleRunFolders() {
-    std::error_code ec;
-    for (fs::directory_iterator it(temporaryBase(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    const fs::path base = temporaryBase();
+    std::vector<std::string> names;
+    if (listFolder(base.string(), names) != 0) return;
+    for (const std::string& name : names) {
         const pid_t pid = runFolderProcess(name);
         if (pid == 0 || pid == getpid()) continue;
         struct stat st {};
-        if (lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (lstat((base / name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
         if (kill(pid, 0) == 0 || errno != ESRCH) continue;
         std::error_code removeEc;
-        fs::remove_all(it->path(), removeEc);
+        fs::remove_all(base / name, removeEc);
     }
 }
 
@@ -102,9 +104,10 @@ public:
         if (!made_ || file.empty()) return false;
         return fs::path(file).parent_path().lexically_normal() == fs::path(path_).lexically_normal();
     }
-    // Removes the folder with everything in it; the next map makes another.
+    // Removes the folder with everything in it; the next map makes another. A
+    // forked child only forgets it: the folder and its maps are its parent's.
     void release() {
-        if (made_) {
+        if (made_ && owner_ == getpid()) {
             std::error_code ec;
             fs::remove_all(path_, ec);
         }
@@ -122,6 +125,7 @@ private:
         if (mkdtemp(buffer.data())) {
             path_ = buffer.data();
             made_ = true;
+            owner_ = getpid();
             return;
         }
         // No folder: maps keep this name and live in memory only.
@@ -131,6 +135,7 @@ private:
 
     std::string path_;
     bool tried_ = false, made_ = false;
+    pid_t owner_ = 0;
 };
 
 RunFolder& runFolder() {

@@ -1,7 +1,8 @@
 #include "save_anchors.h"
 
+#include "api_support.h"
 #include "engine_state.h"
-#include "name_case.h"
+#include "folder_listing.h"
 #include "partial_files.h"
 #include "task_pool.h"
 
@@ -9,8 +10,9 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <map>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -23,7 +25,8 @@ namespace {
 
 // What an anchor starts with; a file of an anchor's name without it is not ours.
 // Version 2 records its namer by an absolute path and tells when the namer was
-// placed; a sweep of an earlier version leaves it alone.
+// placed; a sweep of an earlier version leaves it alone. A record of a kind a
+// sweep does not know is passed over, so what it tells of stays.
 constexpr std::string_view kHeaderStart = "OMBREL-PARTIAL ";
 constexpr std::string_view kHeader = "OMBREL-PARTIAL 2\n";
 
@@ -53,7 +56,7 @@ bool readWhole(int fd, std::string& text, std::size_t limit) {
     }
 }
 
-// What a dead batch's anchor lists: records of "kind rest", each ended by a NUL.
+// What an anchor lists: records of "kind rest", each ended by a NUL.
 struct Listing {
     struct Placed {
         dev_t device = 0;
@@ -61,11 +64,9 @@ struct Listing {
         std::string name;
     };
     int version = 0;
-    std::vector<std::string> temporaries, staging, namedBy;
+    std::vector<std::string> temporaries, staging, namedBy, taking, folders;
     std::vector<Placed> placed;
     bool namerPlaced = false;  // the namer may be in place
-    dev_t namerDevice = 0;
-    ino_t namerInode = 0;
 };
 
 // "<device> <inode>" at the start of text; the rest after a space in rest.
@@ -104,63 +105,48 @@ bool parseAnchor(const std::string& text, Listing& out) {
         if (kind == "temp") out.temporaries.push_back(rest);
         else if (kind == "staging") out.staging.push_back(rest);
         else if (kind == "namedby") out.namedBy.push_back(rest);
+        else if (kind == "taking") out.taking.push_back(rest);
+        else if (kind == "folder") out.folders.push_back(rest);
         else if (kind == "placed") {
             Listing::Placed p;
             std::string_view name;
             if (!parseNumbers(rest, p.device, p.inode, &name)) continue;
             p.name = std::string(name);
             out.placed.push_back(std::move(p));
-        } else if (kind == "namer-placed" && parseNumbers(rest, out.namerDevice, out.namerInode, nullptr)) {
+        } else if (kind == "namer-placed") {
+            // Whatever its numbers say: the record alone tells the namer may be in place.
             out.namerPlaced = true;
         }
     }
     return true;
 }
 
-// Every name the text of a namer may give a file: each run between two quotes on
-// one line, after its last separator. More than the quoted names, never fewer.
-void collectNames(const std::string& text, std::unordered_set<std::string>& names) {
-    for (std::size_t open = text.find('"'), close; open != std::string::npos; open = close) {
-        close = text.find('"', open + 1);
-        if (close == std::string::npos) break;
-        const std::string_view run(text.data() + open + 1, close - open - 1);
-        if (run.find('\n') != std::string_view::npos) continue;
-        const std::size_t separator = run.find_last_of("/\\");
-        names.insert(lowerCase(separator == std::string_view::npos ? run : run.substr(separator + 1)));
+// The anchor name in the folder dir opened and read: its listing, with fd still
+// open (and locked when lock was asked and could be taken). False when it is no
+// anchor of ours, or when lock was asked and a live batch holds it.
+struct OpenAnchor {
+    int fd = -1;
+    Listing listing;
+    OpenAnchor() = default;
+    OpenAnchor(OpenAnchor&& other) noexcept : fd(std::exchange(other.fd, -1)), listing(std::move(other.listing)) {}
+    OpenAnchor& operator=(OpenAnchor&&) = delete;
+    ~OpenAnchor() {
+        if (fd >= 0) ::close(fd);
     }
-}
-
-// The namers of one sweep, each read once.
-class Namers {
-public:
-    explicit Namers(const NamerReader& read) : read_(read) {}
-    const NamerNames& operator[](const std::string& path) {
-        auto it = cache_.find(path);
-        if (it == cache_.end()) it = cache_.emplace(path, read_(path)).first;
-        return it->second;
-    }
-
-private:
-    const NamerReader& read_;
-    std::map<std::string, NamerNames> cache_;
 };
 
-// Why every file a dead batch placed must stay, as its namer at path may name it;
-// "" when the files the namer does not name may go.
-std::string whyKept(const Listing& listing, const std::string& path, Namers& namers) {
-    if (!fs::path(path).is_absolute())
-        return "it was recorded relative to the folder the save was started in, which is not known";
-    const NamerNames& namer = namers[path];
-    if (namer.error == 0) {
-        if (listing.version >= 2 && listing.namerPlaced &&
-            (namer.device != listing.namerDevice || namer.inode != listing.namerInode))
-            return "it is no longer the file that save put there";
-        return {};
-    }
-    // Never put in place: no file there can name what the batch made.
-    if (namer.error == ENOENT && !listing.namerPlaced) return {};
-    if (namer.error == ENOENT) return "it is missing (renamed or removed since)";
-    return std::generic_category().message(namer.error);
+bool openAnchor(int dir, const std::string& name, bool lock, OpenAnchor& out) {
+    out.fd = ::openat(dir, name.c_str(), (lock ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out.fd < 0) return false;
+    struct stat open {}, named {};
+    if (::fstat(out.fd, &open) != 0 || !S_ISREG(open.st_mode) || (lock && !takeIfUnheld(out.fd))) return false;
+    // Under the lock the name must still be the anchor checked: its batch unlinks
+    // it before letting go.
+    if (lock && (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != open.st_dev ||
+                 named.st_ino != open.st_ino))
+        return false;
+    std::string text;
+    return readWhole(out.fd, text, std::size_t(1) << 28) && parseAnchor(text, out.listing);
 }
 
 bool isPlainName(const std::string& name) {
@@ -178,93 +164,172 @@ void removeAll(int dir, const std::vector<const Listing::Placed*>& files) {
     });
 }
 
-// The placed files of a dead batch: those no namer names go, unless a namer cannot
-// be read, when all stay and the log tells why.
-void sweepPlaced(int dir, const fs::path& folder, const Listing& listing, Namers& namers) {
-    if (listing.placed.empty()) return;
-    std::vector<const NamerNames*> readable;
-    for (const std::string& path : listing.namedBy) {
-        if (const std::string why = whyKept(listing, path, namers); !why.empty()) {
-            std::size_t left = 0;
-            for (const Listing::Placed& p : listing.placed) {
-                struct stat st {};
-                left += isPlainName(p.name) && ::fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        st.st_dev == p.device && st.st_ino == p.inode;
-            }
-            if (left > 0)
-                logLine(1, folder.string() + ": keeping " + std::to_string(left) +
-                               " files an interrupted save put there, as " + path + " may name them: " + why);
-            return;
-        }
-        readable.push_back(&namers[path]);
-    }
-    std::vector<const Listing::Placed*> unnamed;
+// The fresh files a dead batch placed stay from the moment its anchor says the
+// namer is being placed (any version 1 anchor may have been there); the log
+// says so.
+void keepPlaced(int dir, const fs::path& folder, const Listing& listing) {
+    std::size_t left = 0;
     for (const Listing::Placed& p : listing.placed) {
-        if (!isPlainName(p.name)) continue;
-        const std::string key = lowerCase(p.name);
-        bool named = false;
-        for (const NamerNames* n : readable) named = named || n->names.count(key) != 0;
-        if (!named) unnamed.push_back(&p);
+        struct stat st {};
+        left += isPlainName(p.name) && ::fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                st.st_dev == p.device && st.st_ino == p.inode;
     }
-    removeAll(dir, unnamed);
+    if (left == 0) return;
+    const std::string namer = listing.namedBy.empty() ? "the file it was saving" : listing.namedBy.front();
+    logLine(1, folder.string() + ": keeping " + std::to_string(left) + " files an interrupted save put there, as " +
+                   namer + " may name them: " +
+                   (listing.version < 2 ? "a save of an earlier version does not tell whether it put that file in place"
+                                        : "the save had begun to put that file in place"));
 }
 
-// Removes what the dead batch whose anchor is name in the folder dir listed, then
-// the anchor. Everything is reached from the folder's descriptor without following
-// a link, so a folder swapped for a link in the meantime leads nowhere else.
-void sweepAnchor(int dir, const fs::path& folder, const std::string& name, Namers& namers) {
-    const int a = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (a < 0) return;
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } closeAnchor{a};
-    struct stat open {}, named {};
-    if (::fstat(a, &open) != 0 || !S_ISREG(open.st_mode) || !takeIfUnheld(a)) return;
-    // Under the lock the name must still be the anchor checked: its batch unlinks
-    // it before letting go.
-    if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != open.st_dev ||
-        named.st_ino != open.st_ino)
-        return;
-    std::string text;
-    Listing listing;
-    if (!readWhole(a, text, std::size_t(1) << 28) || !parseAnchor(text, listing)) return;
-    const std::string suffix = suffixOfAnchor(name);
+// A dead batch's anchor, locked, as read before anything of it is removed.
+struct DeadAnchor {
+    std::string name;
+    OpenAnchor anchor;
+    // The empty files at names it took by an exclusive create, as seen.
+    std::vector<std::pair<std::string, struct stat>> empty;
+};
 
-    // Placed files first: while the temporaries are there, no file made since has
-    // their numbers.
-    sweepPlaced(dir, folder, listing, namers);
-    for (const std::string& temporary : listing.temporaries) {
-        const std::size_t slash = temporary.find('/');
-        const std::string file = slash == std::string::npos ? temporary : temporary.substr(slash + 1);
-        if (prefixOfTemporary(file).empty() || file.find('/') != std::string::npos) continue;
-        if (slash == std::string::npos) {
-            removeRegular(dir, file);
-            continue;
+}  // namespace
+
+// A folder swept: its descriptor and its dead batches, read.
+struct LeftoverSweep::Folder {
+    fs::path path;
+    int dir = -1;
+    std::vector<DeadAnchor> dead;
+    std::set<std::string> live;  // names live batches record taking or making there
+    bool swept = false;
+    ~Folder() {
+        if (dir >= 0) ::close(dir);
+    }
+};
+
+LeftoverSweep::LeftoverSweep(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders)
+        if (const int error = read(folder))
+            throw ApiError("cannot read " + unreadable_.string() + ": " + std::generic_category().message(error));
+}
+
+LeftoverSweep::~LeftoverSweep() = default;
+
+int LeftoverSweep::read(const fs::path& path) {
+    if (folders_.count(path)) return 0;
+    Folder& f = *folders_.emplace(path, std::make_unique<Folder>()).first->second;
+    f.path = path;
+    // A folder that does not exist, or that we may not open, holds nothing of ours to find.
+    f.dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (f.dir < 0) return errno == ENOENT || errno == ENOTDIR || errno == EACCES ? 0 : fail(path, errno);
+    std::vector<std::string> names;
+    if (const int error = listFolder(path.string(), names)) return fail(path, error);
+    bool weigh = false;
+    for (const std::string& name : names) {
+        // Each stays open until run: a folder of more dead batches than that waits
+        // for the next sweep, so that the save's own files can still be opened.
+        if (!isAnchor(name) || held_ == kMostHeld) continue;
+        DeadAnchor d;
+        d.name = name;
+        if (!openAnchor(f.dir, name, true, d.anchor)) continue;
+        // A name taken by an exclusive create holds an empty file until the batch's
+        // own file is renamed over it.
+        const Listing& listing = d.anchor.listing;
+        if (!listing.namerPlaced) {
+            for (const std::string& taken : listing.taking) {
+                struct stat st {};
+                if (isPlainName(taken) && ::fstatat(f.dir, taken.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(st.st_mode) && st.st_size == 0)
+                    d.empty.emplace_back(taken, st);
+            }
         }
-        const std::string staging = temporary.substr(0, slash);
-        if (suffixOfStaging(staging) != suffix) continue;
-        const int s = ::openat(dir, staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (s < 0) continue;
-        removeRegular(s, file);
-        ::close(s);
+        weigh = weigh || !d.empty.empty() || !listing.folders.empty();
+        f.dead.push_back(std::move(d));
+        ++held_;
     }
-    // A staging folder holding anything else (a user's file) stays.
-    for (const std::string& staging : listing.staging)
-        if (suffixOfStaging(staging) == suffix) ::unlinkat(dir, staging.c_str(), AT_REMOVEDIR);
-    ::unlinkat(dir, name.c_str(), 0);
+    // Read after the empty files were looked at: a live batch whose empty file
+    // was seen had recorded its name by then.
+    if (weigh) {
+        std::vector<std::string> now;
+        if (const int error = listFolder(path.string(), now)) return fail(path, error);
+        for (const std::string& anchor : now) {
+            OpenAnchor a;
+            if (!isAnchor(anchor) || !openAnchor(f.dir, anchor, false, a)) continue;
+            // Held by a live batch (the dead ones are held by this sweep, and left out).
+            if (takeIfUnheld(a.fd)) continue;
+            bool dead = false;
+            for (const DeadAnchor& d : f.dead) dead = dead || d.name == anchor;
+            if (dead) continue;
+            f.live.insert(a.listing.taking.begin(), a.listing.taking.end());
+            f.live.insert(a.listing.folders.begin(), a.listing.folders.end());
+        }
+    }
+    // A folder a dead batch made is read too: it goes once what dead batches left
+    // in it is gone.
+    for (const DeadAnchor& d : f.dead)
+        for (const std::string& made : d.anchor.listing.folders)
+            if (isPlainName(made) && !f.live.count(made))
+                if (const int error = read(path / made)) return error;
+    return 0;
 }
 
-void sweepFolder(const fs::path& folder, Namers& namers) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    std::vector<std::string> anchors;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (std::string name = it->path().filename().string(); isAnchor(name)) anchors.push_back(std::move(name));
-    for (const std::string& name : anchors) sweepAnchor(dir, folder, name, namers);
-    ::close(dir);
+int LeftoverSweep::fail(const fs::path& folder, int error) {
+    unreadable_ = folder;
+    return error;
 }
+
+void LeftoverSweep::run() {
+    for (auto& [path, folder] : folders_) sweep(*folder);
+}
+
+void LeftoverSweep::sweep(Folder& f) {
+    if (f.swept || f.dir < 0) return;
+    f.swept = true;
+    for (DeadAnchor& d : f.dead) {
+        const Listing& listing = d.anchor.listing;
+        const std::string suffix = suffixOfAnchor(d.name);
+        // Placed files first: while the temporaries are there, no file made since
+        // has their numbers. Everything is reached from the folder's descriptor
+        // without following a link, so a folder swapped for a link in the meantime
+        // leads nowhere else.
+        if (listing.namerPlaced) {
+            keepPlaced(f.dir, f.path, listing);
+        } else {
+            std::vector<const Listing::Placed*> placed;
+            for (const Listing::Placed& p : listing.placed)
+                if (isPlainName(p.name)) placed.push_back(&p);
+            removeAll(f.dir, placed);
+            for (const auto& [taken, st] : d.empty)
+                if (!f.live.count(taken)) removeIfSame(f.dir, taken, st.st_dev, st.st_ino);
+        }
+        for (const std::string& temporary : listing.temporaries) {
+            const std::size_t slash = temporary.find('/');
+            const std::string file = slash == std::string::npos ? temporary : temporary.substr(slash + 1);
+            if (prefixOfTemporary(file).empty() || file.find('/') != std::string::npos) continue;
+            if (slash == std::string::npos) {
+                removeRegular(f.dir, file);
+                continue;
+            }
+            const std::string staging = temporary.substr(0, slash);
+            if (suffixOfStaging(staging) != suffix) continue;
+            const int s = ::openat(f.dir, staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (s < 0) continue;
+            removeRegular(s, file);
+            ::close(s);
+        }
+        // A staging folder holding anything else (a user's file) stays.
+        for (const std::string& staging : listing.staging)
+            if (suffixOfStaging(staging) == suffix) ::unlinkat(f.dir, staging.c_str(), AT_REMOVEDIR);
+        // A folder the batch made goes once empty, unless a live batch is about to make it too.
+        for (const std::string& made : listing.folders) {
+            if (!isPlainName(made) || f.live.count(made)) continue;
+            if (auto inside = folders_.find(f.path / made); inside != folders_.end()) sweep(*inside->second);
+            ::unlinkat(f.dir, made.c_str(), AT_REMOVEDIR);
+        }
+        ::unlinkat(f.dir, d.name.c_str(), 0);
+    }
+    // Let go only now: until their anchors were gone, no other sweep could take them.
+    f.dead.clear();
+}
+
+namespace {
 
 fs::path folderOf(const fs::path& file) {
     fs::path folder = file.parent_path();
@@ -303,14 +368,16 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
     }
     // Where a file cannot be made without a name: named, locked, then marked; a
     // sweep that meets it unmarked leaves it alone.
+    HeldAnchor none;
     for (int attempt = 0; attempt < 100; ++attempt) {
         HeldAnchor a;
         a.suffix = randomChars();
         a.path = (folder / anchorName(a.suffix)).string();
         a.fd = ::open(a.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (a.fd < 0) {
+            none.error = errno;
             if (errno == EEXIST) continue;
-            return {};
+            return none;
         }
         if (!hold(a.fd, a.path)) {
             ::close(a.fd);
@@ -319,11 +386,13 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
         if (!writeAll(a.fd, header.data(), header.size(), error)) {
             ::unlink(a.path.c_str());
             ::close(a.fd);
-            return {};
+            none.error = error;
+            return none;
         }
         return a;
     }
-    return {};
+    if (none.error == 0) none.error = EEXIST;
+    return none;
 }
 
 std::string temporaryRecord(const std::string& relative) { return "temp " + relative; }
@@ -331,6 +400,10 @@ std::string temporaryRecord(const std::string& relative) { return "temp " + rela
 std::string placedRecord(dev_t device, ino_t inode, const std::string& name) {
     return "placed " + std::to_string(device) + " " + std::to_string(inode) + " " + name;
 }
+
+std::string takingRecord(const std::string& name) { return "taking " + name; }
+
+std::string folderRecord(const std::string& name) { return "folder " + name; }
 
 std::string namerPlacedRecord(dev_t device, ino_t inode) {
     return "namer-placed " + std::to_string(device) + " " + std::to_string(inode);
@@ -342,36 +415,6 @@ int writeRecord(int fd, const std::string& record) {
     return writeAll(fd, line.data(), line.size(), error) ? 0 : error;
 }
 
-NamerNames readNamer(const std::string& path) {
-    NamerNames out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        out.error = errno;
-        return out;
-    }
-    struct stat st {};
-    std::string text;
-    if (::fstat(fd, &st) != 0) out.error = errno;
-    else if (!S_ISREG(st.st_mode)) out.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    else if (!readWhole(fd, text, text.max_size())) out.error = errno;
-    ::close(fd);
-    if (out.error != 0) return out;
-    out.device = st.st_dev;
-    out.inode = st.st_ino;
-    collectNames(text, out.names);
-    return out;
-}
-
-void sweepFolders(const std::set<fs::path>& folders, const NamerReader& read) {
-    Namers namers(read);
-    for (const fs::path& folder : folders) sweepFolder(folder, namers);
-}
-
-void removeLeftovers(const std::vector<std::string>& written, const std::vector<std::string>& folders) {
-    std::set<fs::path> swept;
-    for (const std::string& file : written) swept.insert(folderOf(file));
-    for (const std::string& folder : folders) swept.insert(folder);
-    sweepFolders(swept, readNamer);
-}
+std::string folderOfFile(const std::string& path) { return folderOf(path).string(); }
 
 }  // namespace ombrel

@@ -1,16 +1,18 @@
 // A batch's anchors and the sweep of what killed batches left. In each folder a
 // batch writes to, its anchor is a locked file that lists what the batch makes
 // there before it makes it, and names the file (a world) that is to name the
-// batch's fresh files. A sweep removes what a dead batch's anchor lists, but a
-// placed file only where its namer can be read and does not name it.
+// batch's fresh files. A sweep removes what a dead batch's anchor lists, and the
+// fresh files it placed only when the anchor proves the batch never began to
+// put its namer in place: what is at the namer's path decides nothing, as a
+// user may have moved, copied or rewritten it since.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
-#include <functional>
-#include <set>
+#include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
-#include <unordered_set>
 #include <vector>
 
 namespace ombrel {
@@ -22,37 +24,57 @@ std::string namerPath(const std::string& path);
 struct HeldAnchor {
     std::string suffix, path;
     int fd = -1;
+    int error = 0;  // why there is none, when fd is -1
 };
 
 // A new anchor in folder naming namer ("" for none), locked and marked before any
-// sweep can see it; fd -1 when the folder takes none (a batch's temporaries then
-// hold themselves).
+// sweep can see it; fd -1 with the error number when it cannot be made.
 HeldAnchor makeAnchor(const std::filesystem::path& folder, const std::string& namer);
 
 // Records, each written before what it tells of is made.
 std::string temporaryRecord(const std::string& relative);
 std::string placedRecord(dev_t device, ino_t inode, const std::string& name);
-// Just before the namer, the file of these numbers, is renamed into place.
+// Before a name is taken by an exclusive create of an empty file.
+std::string takingRecord(const std::string& name);
+// Before a folder is made in the anchor's folder.
+std::string folderRecord(const std::string& name);
+// Just before the namer, the file of these numbers, is renamed into place: from
+// this record on, every fresh file of the batch stays.
 std::string namerPlacedRecord(dev_t device, ino_t inode);
 // One write a record: a kill leaves whole records, or a last one cut short.
 // The error number, 0 when written.
 int writeRecord(int fd, const std::string& record);
 
-// Removes what killed batches left in the folders of these files and in the other
-// folders given. What a live batch holds, in this process or another, stays.
-void removeLeftovers(const std::vector<std::string>& written, const std::vector<std::string>& folders = {});
+// What killed batches left in some folders: read at once, removed later. A save
+// reads before it writes anything, so that a folder it cannot read fails it with
+// every file as it was, and removes once its own files are in place. What a live
+// batch holds, in this process or another, stays. The dead batches found stay
+// held until run, or until the sweep ends.
+class LeftoverSweep {
+public:
+    // Throws ApiError "cannot read <folder>: <why>" when a folder that exists
+    // cannot be read.
+    explicit LeftoverSweep(const std::vector<std::string>& folders);
+    ~LeftoverSweep();
+    LeftoverSweep(const LeftoverSweep&) = delete;
+    LeftoverSweep& operator=(const LeftoverSweep&) = delete;
 
-// A namer as one sweep reads it.
-struct NamerNames {
-    int error = 0;  // why it could not be read; 0 when it was
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::unordered_set<std::string> names;  // every file name it may give, in lower case
+    // Removes what the dead batches found left, and lets go of them.
+    void run();
+
+private:
+    static constexpr std::size_t kMostHeld = 256;
+    struct Folder;
+    int read(const std::filesystem::path& folder);
+    int fail(const std::filesystem::path& folder, int error);
+    void sweep(Folder& folder);
+
+    std::map<std::filesystem::path, std::unique_ptr<Folder>> folders_;
+    std::filesystem::path unreadable_;
+    std::size_t held_ = 0;  // dead batches' anchors open
 };
-NamerNames readNamer(const std::string& path);
 
-// The sweep of removeLeftovers, in these folders, reading each namer once through read.
-using NamerReader = std::function<NamerNames(const std::string& path)>;
-void sweepFolders(const std::set<std::filesystem::path>& folders, const NamerReader& read);
+// The folder a sweep for a file written at path reads.
+std::string folderOfFile(const std::string& path);
 
 }  // namespace ombrel

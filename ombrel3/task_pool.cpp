@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,10 +16,15 @@
 namespace ombrel {
 namespace {
 
+// Set in a child forked from a process whose pool had started: the helpers exist
+// only in the parent, and its locks may have been held there at the fork.
+std::atomic<bool> forkedChild{false};
+
 class Pool {
 public:
     Pool() {
         const unsigned n = workerThreadCount();
+        ::pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true, std::memory_order_relaxed); });
         for (unsigned i = 1; i < n; ++i)
             if (!startWorker(workers_, [this] { work(); })) break;
     }
@@ -32,7 +39,7 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    std::size_t threads() const { return workers_.size() + 1; }
+    std::size_t threads() const { return forkedChild.load(std::memory_order_relaxed) ? 1 : workers_.size() + 1; }
 
     // False when a call holds the pool already (another thread's, or a task's
     // own call): its caller then works alone.
@@ -103,9 +110,27 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// The pool lives until the program ends, but a forked child leaves it alone:
+// joining threads that were never its own, or destroying a condition the
+// parent's helpers were waiting on, would never return or crash.
+class KeptPool {
+public:
+    KeptPool() : pool_(new (storage_) Pool) {}
+    ~KeptPool() {
+        if (!forkedChild.load(std::memory_order_relaxed)) pool_->~Pool();
+    }
+    KeptPool(const KeptPool&) = delete;
+    KeptPool& operator=(const KeptPool&) = delete;
+    Pool& get() { return *pool_; }
+
+private:
+    alignas(Pool) unsigned char storage_[sizeof(Pool)];
+    Pool* pool_;
+};
+
 Pool& pool() {
-    static Pool p;
-    return p;
+    static KeptPool p;
+    return p.get();
 }
 
 }  // namespace

@@ -11,58 +11,42 @@
 
 #include <exception>
 #include <memory>
-#include <utility>
 
 namespace scene {
 namespace {
 
-struct Move {
-    int32_t group;
-    int32_t formerFather;
-    int32_t formerPlace;
-};
-
-// One record for all the groups attached at once, so one Undo returns them all.
-void recordAttach(const std::vector<Move>& moved, int32_t receiver) {
+// One record for all the groups attached at once, so one Undo returns them all;
+// each group with its former father and place.
+void recordAttach(const std::vector<Globals::GroupMove>& moved, int32_t receiver) {
     auto record = std::make_unique<ActionUndoRedo>();
     record->ActionType = ActChangeFatherGrp;
     record->SetActionObjects();
-    record->ChngFatherGrp->SetParameters(moved.front().formerFather, receiver, moved.front().group, 0,
-                                         moved.front().formerPlace);
+    record->ChngFatherGrp->SetParameters(moved.front().father, receiver, moved.front().group, 0,
+                                         moved.front().place);
     for (std::size_t i = 1; i < moved.size(); ++i)
-        record->ChngFatherGrp->AddMovedGrp(moved[i].group, moved[i].formerFather, moved[i].formerPlace);
+        record->ChngFatherGrp->AddMovedGrp(moved[i].group, moved[i].father, moved[i].place);
     undo::Shared(Globals::UndoRedoStack, "The undo history").Push(std::move(record));
 }
 
 }  // namespace
 
 void AttachGroupsUnder(const std::vector<int32_t>& groups, int32_t receiver) {
-    // The places before any group moves, read in one walk; the nodes move in one
-    // batch per father: one group at a time costs a walk over the siblings each.
+    // The places before any group moves, read in one walk. The groups' nodes go
+    // under the receiving group's node, which stays where it is.
     const std::vector<int32_t> places = Globals::PlacesOf(groups);
-    std::vector<Move> moved;
+    std::vector<Globals::GroupMove> moved;
+    moved.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        moved.push_back({groups[i], OMBREL_group_get_father_group(groups[i]), places[i]});
+    std::size_t count = 0;
     std::exception_ptr refused;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const int32_t g = groups[i];
-        const int32_t former = OMBREL_group_get_father_group(g);
-        try {
-            Globals::SetFatherGroupOrRaise(g, receiver);
-        } catch (...) {
-            refused = std::current_exception();
-            break;
-        }
-        moved.push_back({g, former, places[i]});
+    try {
+        Globals::ChangeFatherGroups(groups, receiver, &count);
+    } catch (...) {
+        refused = std::current_exception();
     }
+    moved.resize(count);
     if (!moved.empty()) {
-        // The groups' nodes go under the receiving group's node, which stays where it is.
-        std::vector<int32_t> handles;
-        std::vector<std::pair<int32_t, int32_t>> nodes;
-        for (const Move& m : moved) {
-            handles.push_back(m.group);
-            nodes.emplace_back(m.group, receiver);
-        }
-        Globals::RemoveGroupNodes(handles);
-        Globals::AddGroupNodes(nodes);
         undo::SelGrpBndBox().Initialize(receiver);
         Globals::ThingsToDoOnSelectedEntityChange();
         recordAttach(moved, receiver);

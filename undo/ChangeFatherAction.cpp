@@ -2,12 +2,9 @@
 
 #include "SharedObjects.h"
 
-#include "core/FakeDeletion.h"
 #include "core/GroupHierarchy.h"
 #include "core/SelectionChange.h"
 #include "core/WindowHooks.h"
-
-#include <utility>
 
 void ActionChangeFatherGrp::SetParameters(int32_t oldFather, int32_t newFather, int32_t group, int32_t flag,
                                           int32_t oldPlace) {
@@ -21,38 +18,18 @@ void ActionChangeFatherGrp::AddMovedGrp(int32_t group, int32_t oldFather, int32_
 }
 
 void ActionChangeFatherGrp::Undo() {
-    // Every group under its former father, then all at the places they had
-    // before any of them moved, in one go.
-    std::vector<int32_t> groups, places;
-    std::vector<std::pair<int32_t, int32_t>> nodes;
-    for (const Move& m : Moved) {
-        Globals::SetFatherGroupOrRaise(m.Group, m.OldFather);
-        groups.push_back(m.Group);
-        places.push_back(m.OldPlace);
-        nodes.emplace_back(m.Group, m.OldFather);
-    }
-    Globals::PutAtPlaces(groups, places);
-    moveNodes(groups, nodes);
-    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().OldFather : NewFather);
+    // Every group under its former father at the place it had before any of
+    // them moved.
+    Globals::ChangeFatherGroups(Moved);
+    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().father : NewFather);
 }
 
 void ActionChangeFatherGrp::Redo() {
     std::vector<int32_t> groups;
-    std::vector<std::pair<int32_t, int32_t>> nodes;
-    for (const Move& m : Moved) {
-        Globals::SetFatherGroupOrRaise(m.Group, NewFather);
-        groups.push_back(m.Group);
-        nodes.emplace_back(m.Group, NewFather);
-    }
-    moveNodes(groups, nodes);
-    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().Group : NewFather);
-}
-
-// The nodes follow in one batch per father, each with its sub-tree.
-void ActionChangeFatherGrp::moveNodes(const std::vector<int32_t>& groups,
-                                      const std::vector<std::pair<int32_t, int32_t>>& nodes) {
-    Globals::RemoveGroupNodes(groups);
-    Globals::AddGroupNodes(nodes);
+    groups.reserve(Moved.size());
+    for (const Globals::GroupMove& m : Moved) groups.push_back(m.group);
+    Globals::ChangeFatherGroups(groups, NewFather);
+    if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().group : NewFather);
 }
 
 // The selected group changes, so the panels follow it: a name typed afterwards

@@ -2,8 +2,9 @@
 // group to the top level) and attaching groups under a chosen group.
 #pragma once
 
+#include "core/GroupHierarchy.h"
+
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class ActionChangeFatherGrp {
@@ -23,15 +24,10 @@ public:
     void AddMovedGrp(int32_t group, int32_t oldFather, int32_t oldPlace = -1);
 
 private:
-    struct Move {
-        int32_t Group = 0;
-        int32_t OldFather = 0;
-        int32_t OldPlace = -1;
-    };
-    static void moveNodes(const std::vector<int32_t>& groups, const std::vector<std::pair<int32_t, int32_t>>& nodes);
     void SelectGroup(int32_t group) const;
 
-    std::vector<Move> Moved;
+    // Each with its former father and place.
+    std::vector<Globals::GroupMove> Moved;
     int32_t NewFather = 0;
     int32_t Flag = 0;
 };

@@ -10,27 +10,25 @@
 
 void ActionGroupTogather::SetChildGrpsToCurrGrpSelection() {
     Children.clear();
-    for (int32_t g : Globals::OutermostSelectedGroups())
-        Children.push_back({g, OMBREL_group_get_father_group(g), Globals::GroupPlace(g)});
+    const std::vector<int32_t> groups = Globals::OutermostSelectedGroups();
+    const std::vector<int32_t> places = Globals::PlacesOf(groups);
+    Children.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        Children.push_back({groups[i], OMBREL_group_get_father_group(groups[i]), places[i]});
 }
 
 void ActionGroupTogather::SetNewFatherGrp(int32_t group) { NewFather = group; }
 
 void ActionGroupTogather::Undo() {
     using namespace Globals;
-    std::vector<int32_t> places{-1};
-    for (const Child& c : Children) places.push_back(c.Place);
-    for (int32_t i : PlaceOrder(places)) {
-        const Child& c = Children[static_cast<std::size_t>(i) - 1];
-        ChangeFatherGroup(c.Group, c.Father, c.Place);
-    }
+    ChangeFatherGroups(Children);
     NewFatherHidden = OMBREL_ext_group_get_own_disabled(NewFather) == 1;
     FakeDeleteGroup(NewFather);
 
     SetPrevSelEntityToCurrSelEntity();
     MultipleSelection& multi = undo::CurrMultiSel();
     multi.Reset();
-    for (const Child& c : Children) multi.AddGrpHandles(c.Group);
+    for (const GroupMove& c : Children) multi.AddGrpHandles(c.group);
     CurrSelEntityType = SelMultiple;
     // The new group's node went with it: no node of it to leave.
     if (PrevSelEntityHandle == NewFather) PrevSelEntityType = SelNone;
@@ -41,9 +39,10 @@ void ActionGroupTogather::Undo() {
 void ActionGroupTogather::Redo() {
     using namespace Globals;
     UnDeleteGroupAsItWas(NewFather, RootGrp, NewFatherHidden);
-    for (const Child& c : Children) {
-        ChangeFatherGroup(c.Group, NewFather);
-    }
+    std::vector<int32_t> groups;
+    groups.reserve(Children.size());
+    for (const GroupMove& c : Children) groups.push_back(c.group);
+    ChangeFatherGroups(groups, NewFather);
     SetPrevSelEntityToCurrSelEntity();
     CurrSelEntityType = SelGroup;
     CurrSelEntityHandle = NewFather;

@@ -3,6 +3,8 @@
 // Redo move exactly these groups, whatever names other groups carry.
 #pragma once
 
+#include "core/GroupHierarchy.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -27,12 +29,8 @@ public:
     int32_t ChildCount() const { return static_cast<int32_t>(Children.size()); }
 
 private:
-    struct Child {
-        int32_t Group = 0;
-        int32_t Father = 0;
-        int32_t Place = -1;  // among the father's children, before the grouping
-    };
-    std::vector<Child> Children;
+    // Each with its father and its place among the father's children before the grouping.
+    std::vector<Globals::GroupMove> Children;
     int32_t NewFather = 0;
     bool NewFatherHidden = false;
     bool Undone = false;

@@ -122,42 +122,42 @@ protected:
         Form1* const f = &form();
         auto answer = [this](const char* text) { platform_.prompts.answerInput(text); };
         return {
-            {"Select All", [=, this] { objectMode(a); }, [=, this] { f->mnuSelectAll->trigger(); }, ActSelect, true},
-            {"Select All, polygons", [=, this] { geometryMode(a, "Polygon"); }, [=, this] { f->mnuSelectAll->trigger(); },
+            {"Select All", [=, this] { objectMode(a); }, [=] { f->mnuSelectAll->trigger(); }, ActSelect, true},
+            {"Select All, polygons", [=, this] { geometryMode(a, "Polygon"); }, [=] { f->mnuSelectAll->trigger(); },
              ActSelect, true},
-            {"Select All, points", [=, this] { geometryMode(a, "Point"); }, [=, this] { f->mnuSelectAll->trigger(); },
+            {"Select All, points", [=, this] { geometryMode(a, "Point"); }, [=] { f->mnuSelectAll->trigger(); },
              ActSelect, true},
-            {"Select Invert", [=, this] { objectMode(a); }, [=, this] { f->mnuSelectInvert->trigger(); }, ActSelect, true},
+            {"Select Invert", [=, this] { objectMode(a); }, [=] { f->mnuSelectInvert->trigger(); }, ActSelect, true},
             {"Select Invert, polygons",
              [=, this] {
                  geometryMode(a, "Polygon");
                  SelPols[1] = PolygonsOf(a)[0];
                  NumSelPols = 1;
              },
-             [=, this] { f->mnuSelectInvert->trigger(); }, 0, true},
+             [=] { f->mnuSelectInvert->trigger(); }, 0, true},
             {"Fetch",
              [=, this] {
                  f->mnuHold_Click();
                  platform_.prompts.answer(platform::MsgResult::OK);
              },
-             [=, this] { f->mnuFetch->trigger(); }, 0, false},
-            {"Hide Selected", [=, this] { objectMode(a); }, [=, this] { f->mnuHideSelected->trigger(); }, ActHide, true},
-            {"Hide Selected, several", [=, this] { selectMultiple({a, b}); }, [=, this] { f->mnuHideSelected->trigger(); },
+             [=] { f->mnuFetch->trigger(); }, 0, false},
+            {"Hide Selected", [=, this] { objectMode(a); }, [=] { f->mnuHideSelected->trigger(); }, ActHide, true},
+            {"Hide Selected, several", [=, this] { selectMultiple({a, b}); }, [=] { f->mnuHideSelected->trigger(); },
              ActHide, true},
-            {"Hide UnSelected", [=, this] { objectMode(a); }, [=, this] { f->mnuHideUnSelected->trigger(); }, ActHide, true},
+            {"Hide UnSelected", [=, this] { objectMode(a); }, [=] { f->mnuHideUnSelected->trigger(); }, ActHide, true},
             {"Unhide All",
              [=, this] {
                  selectMultiple({a, b});
                  f->mnuHideSelected->trigger();
              },
-             [=, this] { f->mnuUnhideAll->trigger(); }, ActUnhide, true},
+             [=] { f->mnuUnhideAll->trigger(); }, ActUnhide, true},
             {"Group",
              [=, this] {
                  selectMultiple({a, b});
                  answer("set");
              },
-             [=, this] { f->mnuGroup->trigger(); }, ActGroupTogather, true},
-            {"Ungroup", [=, this] { objectMode(b); }, [=, this] { f->mnuUngroup->trigger(); }, ActUnGroup, true},
+             [=] { f->mnuGroup->trigger(); }, ActGroupTogather, true},
+            {"Ungroup", [=, this] { objectMode(b); }, [=] { f->mnuUngroup->trigger(); }, ActUnGroup, true},
             {"Attach",
              [=, this] {
                  objectMode(b);
@@ -168,79 +168,79 @@ protected:
                      w.cmdOk->click();
                  });
              },
-             [=, this] { f->mnuAttach->trigger(); }, ActChangeFatherGrp, true},
-            {"Detach", [=, this] { objectMode(inner); }, [=, this] { f->mnuDetach->trigger(); }, ActChangeFatherGrp, false},
+             [=] { f->mnuAttach->trigger(); }, ActChangeFatherGrp, true},
+            {"Detach", [=, this] { objectMode(inner); }, [=] { f->mnuDetach->trigger(); }, ActChangeFatherGrp, false},
             {"Ungroup All",
              [=, this] {
                  objectMode(b);
                  platform_.prompts.answer(platform::MsgResult::Yes);
              },
-             [=, this] { f->mnuUngroupAll->trigger(); }, 0, true},
-            {"Delete", [=, this] { objectMode(a); }, [=, this] { f->mnuGrpDelete->trigger(); }, ActDelete, true},
-            {"Delete key, several", [=, this] { selectMultiple({a, b}); }, [=, this] { f->DeleteSelEntity(); }, ActDelete, true},
-            {"tree: Remove From Group", [=, this] { objectMode(inner); }, [=, this] { f->mnuGroupMenuRemoveFrmGrp->trigger(); },
+             [=] { f->mnuUngroupAll->trigger(); }, 0, true},
+            {"Delete", [=, this] { objectMode(a); }, [=] { f->mnuGrpDelete->trigger(); }, ActDelete, true},
+            {"Delete key, several", [=, this] { selectMultiple({a, b}); }, [=] { f->DeleteSelEntity(); }, ActDelete, true},
+            {"tree: Remove From Group", [=, this] { objectMode(inner); }, [=] { f->mnuGroupMenuRemoveFrmGrp->trigger(); },
              ActChangeFatherGrp, false},
-            {"tree: Ungroup", [=, this] { objectMode(b); }, [=, this] { f->mnuGroupMenuUngroup->trigger(); }, ActUnGroup, true},
-            {"tree: Remove Light", [=, this] { objectMode(a); }, [=, this] { f->mnuGroupMenuRemoveLight->trigger(); }, 0, false},
-            {"tree: Remove Light Maps", [=, this] { objectMode(a); }, [=, this] { f->mnuGroupMenuRemoveLightMaps->trigger(); },
+            {"tree: Ungroup", [=, this] { objectMode(b); }, [=] { f->mnuGroupMenuUngroup->trigger(); }, ActUnGroup, true},
+            {"tree: Remove Light", [=, this] { objectMode(a); }, [=] { f->mnuGroupMenuRemoveLight->trigger(); }, 0, false},
+            {"tree: Remove Light Maps", [=, this] { objectMode(a); }, [=] { f->mnuGroupMenuRemoveLightMaps->trigger(); },
              0, false},
-            {"tree: Delete", [=, this] { objectMode(a); }, [=, this] { f->mnuGroupMenuDelete->trigger(); }, ActDelete, true},
-            {"tree: Hide", [=, this] { objectMode(a); }, [=, this] { f->mnuGroupMenuHide->trigger(); }, ActHide, true},
+            {"tree: Delete", [=, this] { objectMode(a); }, [=] { f->mnuGroupMenuDelete->trigger(); }, ActDelete, true},
+            {"tree: Hide", [=, this] { objectMode(a); }, [=] { f->mnuGroupMenuHide->trigger(); }, ActHide, true},
             {"tree: Unhide",
              [=, this] {
                  objectMode(a);
                  f->mnuGroupMenuHide->trigger();
                  objectMode(a);
              },
-             [=, this] { f->mnuGroupMenuUnhide->trigger(); }, ActUnhide, true},
-            {"Flip", [=, this] { polygonsSelected(a); }, [=, this] { f->cmdFlipPol->click(); }, ActPolsFlip, true},
-            {"Delete polygons", [=, this] { polygonsSelected(a); }, [=, this] { f->cmdDeletePol->click(); }, ActDeleteGrpPols,
+             [=] { f->mnuGroupMenuUnhide->trigger(); }, ActUnhide, true},
+            {"Flip", [=, this] { polygonsSelected(a); }, [=] { f->cmdFlipPol->click(); }, ActPolsFlip, true},
+            {"Delete polygons", [=, this] { polygonsSelected(a); }, [=] { f->cmdDeletePol->click(); }, ActDeleteGrpPols,
              true},
             {"Detach polygons",
              [=, this] {
                  polygonsSelected(a);
                  answer("part");
              },
-             [=, this] { f->cmdDetachPols->click(); }, ActDetachPols, true},
-            {"Triangulate", [=, this] { geometryMode(a, "Polygon"); }, [=, this] { f->cmdTriangulate->click(); }, ActReplaceGrp,
+             [=] { f->cmdDetachPols->click(); }, ActDetachPols, true},
+            {"Triangulate", [=, this] { geometryMode(a, "Polygon"); }, [=] { f->cmdTriangulate->click(); }, ActReplaceGrp,
              true},
             {"Reduce",
              [=, this] {
                  geometryMode(a, "Polygon");
                  answer("90");
              },
-             [=, this] { f->cmdReducePols->click(); }, ActReplaceGrp, true},
+             [=] { f->cmdReducePols->click(); }, ActReplaceGrp, true},
             {"Extrude",
              [=, this] {
                  polygonsSelected(a);
                  f->txtExtBvl[0]->setText("5");
              },
-             [=, this] { QTest::keyClick(f->txtExtBvl[0], Qt::Key_Return); }, ActExtrude, true},
+             [=] { QTest::keyClick(f->txtExtBvl[0], Qt::Key_Return); }, ActExtrude, true},
             {"Bevel",
              [=, this] {
                  polygonsSelected(a);
                  f->txtExtBvl[1]->setText("0.5");
              },
-             [=, this] { QTest::keyClick(f->txtExtBvl[1], Qt::Key_Return); }, ActBevel, true},
+             [=] { QTest::keyClick(f->txtExtBvl[1], Qt::Key_Return); }, ActBevel, true},
             {"Planar mapping",
              [=, this] {
                  polygonsSelected(a);
                  f->cmbObj->setCurrentText("Edit Texture");
              },
-             [=, this] { f->cmdPlanarMap->click(); }, ActChngTextureCoords, true},
+             [=] { f->cmdPlanarMap->click(); }, ActChngTextureCoords, true},
             {"Colour",
              [=, this] {
                  objectMode(a);
                  f->tabWorkspace->setCurrentIndex(1);
                  platform_.prompts.answerColour(0x102030);
              },
-             [=, this] { f->cmdGrpClr->click(); }, ActApplyTextureToGrp, true},
+             [=] { f->cmdGrpClr->click(); }, ActApplyTextureToGrp, true},
             {"Texture, several groups",
              [=, this] {
                  selectMultiple({a, b});
                  textureChosen();
              },
-             [=, this] { f->cmdTextureApplyToSel[0]->click(); }, ActApplyTextureToGrp, true},
+             [=] { f->cmdTextureApplyToSel[0]->click(); }, ActApplyTextureToGrp, true},
         };
     }
 

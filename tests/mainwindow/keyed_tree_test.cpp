@@ -127,7 +127,8 @@ TEST_F(KeyedTreeTest, ImagesChangedInOneBatchKeepOpenNodesAndSelectionAndShowAga
 }
 
 // A parent's children replaced in one batch: the ones kept stay with their
-// sub-trees, open and selected as they were; removed ones take their keys with
+// sub-trees, open and selected as they were (a node open when its last child
+// went too, as its next child shows); removed ones take their keys with
 // them; a wrong list changes nothing. RemoveMany takes a few of many one at a
 // time and many in one batch, with the same result.
 TEST_F(KeyedTreeTest, ChildrenReplacedInOneBatchKeepTheirOpenNodesAndTheSelection) {
@@ -146,6 +147,12 @@ TEST_F(KeyedTreeTest, ChildrenReplacedInOneBatchKeepTheirOpenNodesAndTheSelectio
     tree.Item("Group10")->setExpanded(true);
     tree.Item("Pol10")->setExpanded(true);
     tree.Item("Group13")->setExpanded(true);  // goes
+    // Open, then left by their last child, at the top and deeper down.
+    tree.Item("Group40")->setExpanded(true);
+    tree.Remove("Pol40");
+    tree.Add("deep", "deeper", "deeper");
+    tree.Item("deep")->setExpanded(true);
+    tree.Remove("deeper");
     tree.SetSelectedItem(tree.Item("Pol10"));
     int opened = 0;
     tree.NodeExpand = [&](QTreeWidgetItem*) { ++opened; };
@@ -186,6 +193,12 @@ TEST_F(KeyedTreeTest, ChildrenReplacedInOneBatchKeepTheirOpenNodesAndTheSelectio
     EXPECT_TRUE(tree.Item("Group10")->isExpanded());
     EXPECT_TRUE(tree.Item("Pol10")->isExpanded());
     EXPECT_FALSE(tree.Item("Group14")->isExpanded());
+    // Their next children show them open, as they would without the batch.
+    tree.Add("Group40", "Pol40", "p");
+    tree.Add("deep", "deeper", "deeper");
+    EXPECT_TRUE(tree.Item("Group40")->isExpanded());
+    EXPECT_TRUE(tree.Item("deep")->isExpanded());
+    EXPECT_FALSE(tree.Item("Group42")->isExpanded());
     EXPECT_EQ(tree.SelectedItem(), tree.Item("Pol10"));
     EXPECT_TRUE(tree.Item("Pol10")->isSelected());
     EXPECT_EQ(opened, 0);  // opened again, not by a user

@@ -37,10 +37,10 @@ std::string readAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A 4 x 4 picture of one colour, as a texture of the small world.
-std::string writeTexture(const std::string& path) {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(QColor(200, 40, 40));
+// A picture of one colour, 4 x 4 by default, as a texture of the small world.
+std::string writeTexture(const std::string& path, int side = 4, QColor colour = QColor(200, 40, 40)) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
     EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
     return path;
 }
@@ -232,6 +232,30 @@ TEST_F(ModelGalleryTest, StoresTheSelectedGroupAsAPortableModelWithItsPreview) {
     ASSERT_NE(texture, 0);
     EXPECT_NE(Globals::GetEntityName(texture).find(root() + "/bitmaps/"), std::string::npos)
         << Globals::GetEntityName(texture);
+}
+
+// Two models stored in one folder whose pictures have one file name: the second
+// picture gets a file of its own, and each model reopens with its own.
+TEST_F(ModelGalleryTest, ModelsWhosePicturesShareAFileNameKeepTheirOwn) {
+    Form1& f = startWithGallery();
+    const int32_t box = selectTexturedBox();
+    select(root());
+    f.mnuModelGalleryAdd_Click();
+    fs::create_directories(tempPath("other"));
+    const int32_t blue = OMBREL_bitmap_load(writeTexture(tempPath("other/brick.bmp"), 8, QColor(40, 40, 200)).c_str(), -1);
+    ASSERT_NE(blue, 0);
+    EXPECT_EQ(OMBREL_group_set_bitmap(box, blue), 0);
+    OMBREL_group_set_name(box, "crate");
+    select(root());
+    f.mnuModelGalleryAdd_Click();
+    EXPECT_TRUE(fs::is_regular_file(root() + "/bitmaps/brick_2.bmp"));
+    for (const auto& [name, side] : {std::pair<std::string, int>{"box", 4}, {"crate", 8}}) {
+        SCOPED_TRACE(name);
+        const std::string model = root() + "/" + name + ".vandel";
+        ASSERT_EQ(OMBREL_engine_load_world(model.c_str(), "", (root() + "/bitmaps").c_str(), 4), 0);
+        const int32_t texture = OMBREL_polygon_get_bitmap_handle(OMBREL_group_get_first_polygon(OMBREL_group_get_using_name(name.c_str())));
+        EXPECT_EQ(OMBREL_bitmap_get_width(texture), side) << Globals::GetEntityName(texture);
+    }
 }
 
 TEST_F(ModelGalleryTest, AnExistingModelIsReplacedOnlyWhenTheUserAgrees) {

@@ -410,27 +410,52 @@ TEST_F(SiblingPlacesTest, ThousandsOfSiblingsComeBackWithTheirImagesOpenNodesAnd
     }
 }
 
-// Ungroup puts the children's nodes back in one batch for the father: the tree
-// (every node's text, image and open state, in order) and the save after the
-// command, its Undo and its Redo are those of putting them back one at a time.
-// Holes that a deletion and an earlier ungroup left in the father's list count
-// for nothing in any place the engine gives.
-TEST_F(SiblingPlacesTest, UngroupPutsChildrenBackAsOneAtATimeWouldAndPlacesCountOnlyTheLiveSiblings) {
+// Ungroup and Group Together move their groups' nodes in one batch per father:
+// the tree (every node's text, image and open state, in order) and the save
+// after the command and after each of three Undo and Redo in a row are those of
+// moving the nodes one at a time, each Undo saves the world as it was before the
+// command and each Redo as the command left it. Holes that a deletion and an
+// earlier ungroup left in the fathers' lists count for nothing in any place the
+// engine gives.
+TEST_F(SiblingPlacesTest, GroupCommandsMoveNodesAsOneAtATimeWouldAndPlacesCountOnlyTheLiveSiblings) {
     constexpr int kChildren = 60;
+    constexpr int kSteps = 7;  // the command, then Undo and Redo three times
+    // Under the father: s0..s7, the holder (h0..h59, h5 holding h5in), t0..t3
+    // (t1 holding t1in) and "other" (o0, o1); s2 and h10 are deleted.
     struct Built {
-        int32_t holder = 0, father = 0;
+        int32_t father = 0, holder = 0, h5in = 0, t1in = 0;
+        std::vector<int32_t> siblings, children, others;  // siblings: s0..s7, t0..t3
     };
+    using Chosen = std::function<std::vector<int32_t>(const Built&)>;
     struct Case {
         const char* name;
-        bool nested;        // the holder and its siblings under a group, not at the top
-        bool ownPolygons;   // the holder keeps polygons of its own, with their nodes: it stays
-        bool earlierUngroup;  // another sibling ungrouped before, as well as one deleted
+        bool nested;          // the holder and its siblings under a group, not at the top
+        bool ownPolygons;     // the holder keeps polygons of its own, with their nodes
+        bool earlierUngroup;  // "other" ungrouped before, as well as the deletions
+        Chosen together;      // the groups grouped together; none: the holder is ungrouped
+    };
+    // The holder's children, first and last among them, h7 hidden, h5 with its
+    // own child chosen too (it goes with h5), beside the deleted h10.
+    const Chosen oneFather = [](const Built& b) {
+        std::vector<int32_t> out;
+        for (std::size_t i : {59u, 0u, 4u, 5u, 7u, 9u, 11u, 30u}) out.push_back(b.children[i]);
+        out.push_back(b.h5in);
+        return out;
+    };
+    // From the holder (one of its many: a node that goes alone), the father, t1,
+    // and o1, which is the father's after the earlier ungroup.
+    const Chosen severalFathers = [](const Built& b) {
+        return std::vector<int32_t>{b.siblings[6], b.children[22], b.t1in, b.siblings[1], b.others[1], b.siblings[11]};
     };
     const Case cases[] = {
-        {"at the top, the holder leaves", false, false, true},
-        {"at the top, the holder stays", false, true, false},
-        {"nested, the holder leaves", true, false, false},
-        {"nested, the holder stays", true, true, true},
+        {"Ungroup at the top, the holder leaves", false, false, true, nullptr},
+        {"Ungroup at the top, the holder stays", false, true, false, nullptr},
+        {"Ungroup nested, the holder leaves", true, false, false, nullptr},
+        {"Ungroup nested, the holder stays", true, true, true, nullptr},
+        {"Group Together from one father", false, true, true, oneFather},
+        {"Group Together from one father, nested", true, false, false, oneFather},
+        {"Group Together from several fathers", false, false, true, severalFathers},
+        {"Group Together from several fathers, nested", true, true, false, severalFathers},
     };
     Form1& f = StartEditor();
     auto& hooks = core::windowHooks();
@@ -462,25 +487,24 @@ TEST_F(SiblingPlacesTest, UngroupPutsChildrenBackAsOneAtATimeWouldAndPlacesCount
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> trees[2][3], saves[2][3];
+        std::vector<std::string> trees[2][kSteps];
+        std::string saves[2][kSteps];
         for (const bool oneAtATime : {false, true}) {
+            SCOPED_TRACE(oneAtATime ? "one node at a time" : "one batch per father");
             hooks.removeGroupNodes = oneAtATime ? nullptr : removeMany;
             hooks.addGroupNodes = oneAtATime ? nullptr : addMany;
             if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
             OpenEmptyWorld();
             Built b;
             b.father = c.nested ? group("outer") : Globals::RootGrp;
-            std::vector<int32_t> siblings;
-            for (int i = 0; i < 8; ++i) siblings.push_back(group("s" + std::to_string(i), b.father));
+            for (int i = 0; i < 8; ++i) b.siblings.push_back(group("s" + std::to_string(i), b.father));
             b.holder = c.ownPolygons ? group("holder", b.father) : MakeGroup("holder", b.father);
-            for (int i = 0; i < 4; ++i) siblings.push_back(group("t" + std::to_string(i), b.father));
-            group("t1in", siblings[9]);
-            std::vector<int32_t> children;
-            for (int i = 0; i < kChildren; ++i) children.push_back(group("h" + std::to_string(i), b.holder));
-            group("h5in", children[5]);
+            for (int i = 0; i < 4; ++i) b.siblings.push_back(group("t" + std::to_string(i), b.father));
+            b.t1in = group("t1in", b.siblings[9]);
+            for (int i = 0; i < kChildren; ++i) b.children.push_back(group("h" + std::to_string(i), b.holder));
+            b.h5in = group("h5in", b.children[5]);
             const int32_t other = MakeGroup("other", b.father);
-            group("o0", other);
-            group("o1", other);
+            b.others = {group("o0", other), group("o1", other)};
             std::vector<int32_t> squares;
             if (c.ownPolygons)
                 for (int i = 0; i < 3; ++i)
@@ -493,36 +517,56 @@ TEST_F(SiblingPlacesTest, UngroupPutsChildrenBackAsOneAtATimeWouldAndPlacesCount
                 for (int32_t q : squares) f.AddPolNode(q, b.holder);
                 holderNode->addChildren(groupNodes);
             }
-            Globals::HideUnhideGroup(children[7], true);
+            Globals::HideUnhideGroup(b.children[7], true);
             if (c.nested) f.trwGroupView->Item(groupKey(b.father))->setExpanded(true);
             f.trwGroupView->Item(groupKey(b.holder))->setExpanded(true);
-            f.trwGroupView->Item(groupKey(children[5]))->setExpanded(true);
-            f.trwGroupView->Item(groupKey(siblings[9]))->setExpanded(true);
+            f.trwGroupView->Item(groupKey(b.children[5]))->setExpanded(true);
+            f.trwGroupView->Item(groupKey(b.siblings[9]))->setExpanded(true);
 
-            // Holes before the holder and after it in the father's list.
-            select(SelGroup, siblings[2]);
-            f.DeleteSelEntity();
+            // Holes in the father's list before the holder and after it, and in the holder's.
+            for (int32_t gone : {b.siblings[2], b.children[10]}) {
+                select(SelGroup, gone);
+                f.DeleteSelEntity();
+            }
             if (c.earlierUngroup) {
                 select(SelGroup, other);
                 f.mnuUngroup_Click();
             }
             expectPlacesAreRanks();
-            select(SelGroup, b.holder);
-            f.mnuUngroup_Click();
-            ASSERT_EQ(newestType(), ActUnGroup);
-            EXPECT_EQ(Globals::CurrMultiSel->NumOfGrps(), kChildren);
-            for (int step = 0; step < 3; ++step) {
-                if (step == 1) f.mnuUndo_Click();
-                if (step == 2) f.mnuRedo_Click();
+            const std::string before = save();
+            if (c.together) {
+                Globals::CurrMultiSel->Reset();
+                for (int32_t g : c.together(b)) Globals::CurrMultiSel->AddGrpHandles(g);
+                Globals::CurrSelEntityType = SelMultiple;
+                platform_.prompts.answerInput("together");
+                f.mnuGroup_Click();
+                ASSERT_EQ(newestType(), ActGroupTogather);
+            } else {
+                select(SelGroup, b.holder);
+                f.mnuUngroup_Click();
+                ASSERT_EQ(newestType(), ActUnGroup);
+                EXPECT_EQ(Globals::CurrMultiSel->NumOfGrps(), kChildren - 1);
+            }
+            for (int step = 0; step < kSteps; ++step) {
+                SCOPED_TRACE("step " + std::to_string(step));
+                if (step % 2 == 1) f.mnuUndo_Click();
+                if (step > 0 && step % 2 == 0) f.mnuRedo_Click();
                 expectPlacesAreRanks();
                 EXPECT_EQ(treeGroups(), engineGroups());
                 trees[oneAtATime][step] = nodes();
-                saves[oneAtATime][step] = {save()};
+                saves[oneAtATime][step] = save();
+                // Undo gives the world before the command, Redo the one after.
+                if (step == 0) {
+                    EXPECT_FALSE(saves[oneAtATime][0] == before) << "the command changed nothing";
+                } else {
+                    const std::string& expected = step % 2 == 1 ? before : saves[oneAtATime][0];
+                    EXPECT_TRUE(saves[oneAtATime][step] == expected) << "the save after step " << step;
+                }
             }
             EXPECT_EQ(Globals::LastErrDescription, "");
         }
-        for (int step = 0; step < 3; ++step) {
-            SCOPED_TRACE(step == 0 ? "Ungroup" : step == 1 ? "Undo" : "Redo");
+        for (int step = 0; step < kSteps; ++step) {
+            SCOPED_TRACE(step == 0 ? "the command" : step % 2 == 1 ? "Undo" : "Redo");
             EXPECT_EQ(trees[0][step], trees[1][step]);
             EXPECT_TRUE(saves[0][step] == saves[1][step]) << "the saves differ";
         }

@@ -2,6 +2,7 @@
 // merge, save, save as, close, the save question before a world is discarded,
 // the root-group rule, the world size and the command line.
 #include "EditorFixture.h"
+#include "EnvVariable.h"
 #include "bmp_writer.h"
 
 #include "core/EntityProcedures.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +41,11 @@ std::vector<std::string> messages(const platform::doubles::ScriptedPrompts& prom
     for (const auto& p : prompts.shown())
         if (p.kind == PromptKind::Message) texts.push_back(p.text);
     return texts;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string caption(const Form1& f) { return f.windowTitle().toStdString(); }
@@ -211,6 +219,30 @@ TEST_F(WorldFilesTest, AFailedSaveSaysSoAndChangesNothing) {
     EXPECT_FALSE(f.mnuSave_Click());
     EXPECT_EQ(messages(platform_.prompts).back(), "Error Saving World\ncannot write " + path + ": it is a folder");
     EXPECT_EQ(caption(f), "TALVORA [" + path + "]");
+}
+
+// Memory running out while the save reads a folder fails the save with the
+// reason, leaves the file as it was, and the editor goes on: the next save goes
+// through.
+TEST_F(WorldFilesTest, ASaveThatRunsOutOfMemoryReadingAFolderSaysWhyAndTheEditorGoesOn) {
+    const std::string path = SaveSmallWorldFile("small.wld");
+    const std::string before = readAll(path);
+    Form1& f = StartEditor();
+    f.LoadWorld(path);
+    ASSERT_TRUE(f.WorldLoaded);
+    OMBREL_group_set_father_group(OMBREL_group_create("edited"), Globals::RootGrp);
+    {
+        EnvVariable fails("OMBREL_LISTING_FAILS", "1");
+        platform_.prompts.answer(MsgResult::OK);
+        EXPECT_FALSE(f.mnuSave_Click());
+    }
+    const std::string said = messages(platform_.prompts).back();
+    EXPECT_EQ(said.substr(0, said.find('\n')), "Error Saving World");
+    EXPECT_NE(said.find("\ncannot write " + path + ": cannot read "), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(ENOMEM)), std::string::npos) << said;
+    EXPECT_EQ(readAll(path), before);
+    ASSERT_TRUE(f.mnuSave_Click());
+    EXPECT_NE(readAll(path).find("\"edited\""), std::string::npos);
 }
 
 TEST_F(WorldFilesTest, AWorldReadFromAnotherFormatIsSavedUnderAWorldName) {

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -209,7 +211,7 @@ TEST_F(FileReplace, ASaveWritesTheFileThePathNamesOrLeavesItAsItWas) {
              EXPECT_EQ(namesIn(root / "here"), std::set<std::string>{"link.wld"});
          }},
         // With new light maps, placed before the world fails: the failed save
-        // removes them again.
+        // removes them again, and the bitmaps/ it made for them.
         {"the disk is full",
          [&](const fs::path& root) {
              disk = std::make_unique<SmallDisk>(root / "disk");
@@ -229,11 +231,7 @@ TEST_F(FileReplace, ASaveWritesTheFileThePathNamesOrLeavesItAsItWas) {
          },
          [](const fs::path& root) {
              EXPECT_EQ(readText((root / "disk/w.wld").string()), readText((root / "old.wld").string()));
-             std::set<std::string> left = namesIn(root / "disk");
-             if (left.erase("bitmaps")) {
-                 EXPECT_EQ(namesIn(root / "disk/bitmaps"), std::set<std::string>{});
-             }
-             EXPECT_EQ(left, std::set<std::string>{"w.wld"});
+             EXPECT_EQ(namesIn(root / "disk"), std::set<std::string>{"w.wld"}) << "nor the bitmaps/ it made";
          }},
     };
     int n = 0;
@@ -399,6 +397,83 @@ TEST_F(FileReplace, TwoSavesAtOnceBothSucceed) {
     }
     EXPECT_GT(caught, 0) << "no save was stopped while writing";
     EXPECT_TRUE(temporariesOf(world).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Squares lit by a lamp, each with a new light map, in group.
+void litSquares(int32_t group, int from, int count) {
+    for (int i = from; i < from + count; ++i)
+        EXPECT_NE(OMBREL_polygon_create_lightmap(makeSquareFacingUp(group, 2 * i, 0, 0, 1), 4, 1, 1, 0, 2), 0)
+            << lastError();
+}
+
+// Each reading of a folder on a save's way, made to fail in turn as when memory
+// runs out, fails the save with the reason and adds or changes nothing (only a
+// killed save's leftovers may have gone); once none fails, the save goes through.
+TEST_F(FileReplace, AFolderThatCannotBeReadFailsTheSaveAndChangesNothing) {
+    struct Case {
+        const char* what;
+        bool savedBefore;  // the world and 3 maps saved first, then 2 new maps
+        bool killedSave;   // a save of it killed with its maps in place, bitmaps/ made by it
+    };
+    const Case cases[] = {
+        {"new maps beside the world's own", true, false},
+        {"new maps beside a killed save's leftovers in the bitmaps/ it made", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder dir;
+        const fs::path world = dir.path() / "w.wld";
+        ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+        const int32_t root = OMBREL_group_create("the_world");
+        plainLight("lamp", {0, 0, 50}, 0.2, 0.7);
+        litSquares(root, 0, 3);
+        if (c.savedBefore) {
+            ASSERT_EQ(save(world), 0) << lastError();
+            litSquares(root, 3, 2);
+        }
+        const auto users = snapshot(dir.path());
+        if (c.killedSave) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                setenv("OMBREL_DIE_AT", "fresh-placed", 1);
+                save(world);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_TRUE(child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status));
+        }
+        int failed = 0;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 20) << "the save never went through";
+            SCOPED_TRACE("reading " + std::to_string(n));
+            const auto before = snapshot(dir.path());
+            int32_t result = 0;
+            {
+                EnvVariable fails("OMBREL_LISTING_FAILS", (std::to_string(n) + " " + c.what).c_str());
+                result = save(world);
+            }
+            if (result == 0) break;
+            ++failed;
+            EXPECT_NE(lastError().find("cannot write " + world.string() + ": cannot read "), std::string::npos)
+                << lastError();
+            EXPECT_NE(lastError().find(std::strerror(ENOMEM)), std::string::npos) << lastError();
+            const auto after = snapshot(dir.path());
+            for (const auto& [file, bytes] : after) EXPECT_EQ(before.count(file) ? before.at(file) : "(new)", bytes) << file;
+            for (const auto& [file, bytes] : users) EXPECT_EQ(after.count(file), 1u) << file;
+        }
+        // Those of the world's folder and of its bitmaps/, then the names free there.
+        EXPECT_GE(failed, 3);
+        ASSERT_EQ(OMBREL_engine_load_world(world.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+        int maps = 0;
+        for (int32_t b = OMBREL_bitmap_get_first_bitmap(); b; b = OMBREL_bitmap_get_next(b))
+            maps += fs::is_regular_file(entityName(b) + ".bmp");
+        EXPECT_EQ(maps, c.savedBefore ? 5 : 3);
+        for (const std::string& name : namesIn(dir.path() / "bitmaps")) EXPECT_NE(name[0], '.') << name;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "world_file_helpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -19,22 +20,20 @@
 
 namespace {
 
+std::atomic<bool> inForkedChild{false};
+
+}  // namespace
+
+// LeakSanitizer's check at a program's end stops the program's other threads
+// first, which hangs in a child forked from a threaded program: the child's
+// memory is its parent's to account for.
+extern "C" int __lsan_is_turned_off() { return inForkedChild ? 1 : 0; }
+
+namespace {
+
 namespace fs = std::filesystem;
 
 constexpr int32_t kEditorSave = 0x1203;
-
-// Every file below dir with its bytes.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return out;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        out[fs::relative(e.path(), dir).string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return out;
-}
 
 std::vector<int32_t> lightMaps() {
     std::vector<int32_t> out;
@@ -196,7 +195,7 @@ TEST_F(LightMapFilesTest, ACopiedWorldFolderOpensAndSavesItsOwnMaps) {
     OMBREL_engine_close();
     fs::copy(original, copy, fs::copy_options::recursive);
     const auto copied = snapshot(copy);
-    ASSERT_EQ(copied.size(), 3u) << "the world and its two maps";
+    ASSERT_EQ(copied.size(), 4u) << "the world, its bitmaps/ and its two maps";
     // The original's maps change after the copy: the copy must not see it.
     for (const auto& entry : fs::directory_iterator(original / "bitmaps")) writeBmp(entry.path().string(), 3, 2, {9, 9, 9});
     const auto originalAfter = snapshot(original);
@@ -420,7 +419,16 @@ TEST(LightMapRunFolder, TheRunFolderGoesWhenTheProgramEndsAndNothingElse) {
             const int32_t map = OMBREL_polygon_create_lightmap(floor, 64, 1, 1, 0, 2);
             const bool written = map != 0 && fs::path(mapFile(map)).parent_path().parent_path() == dir &&
                                  fs::is_regular_file(mapFile(map));
-            std::exit(written ? 0 : 1);  // the world left open: the end of the program cleans up
+            // A child forked now ends as a program does, but the folder is not its own.
+            const pid_t child = fork();
+            if (child == 0) {
+                inForkedChild = true;
+                std::exit(0);
+            }
+            int status = 0;
+            const bool childEnded = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const bool kept = fs::is_regular_file(mapFile(map));
+            std::exit(written && childEnded && kept ? 0 : 1);  // the world left open: the end of the program cleans up
         },
         ::testing::ExitedWithCode(0), "");
     const auto left = snapshot(dir);

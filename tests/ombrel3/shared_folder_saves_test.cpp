@@ -7,10 +7,12 @@
 #include "lightmap_helpers.h"
 #include "world_file_helpers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,8 +55,9 @@ int32_t worldOfMaps(int maps, int plain = 0) {
 }
 
 // The map files the world at path names once reopened; every one must load
-// (no placeholder) and be a file in the folder's bitmaps/.
-std::set<std::string> reopenedMaps(const fs::path& world) {
+// (no placeholder) and be a file in maps (by default the world's bitmaps/).
+std::set<std::string> reopenedMaps(const fs::path& world, fs::path maps = {}) {
+    if (maps.empty()) maps = world.parent_path() / "bitmaps";
     std::string log;
     OMBREL_ext_set_log_callback(collectLog, &log);
     EXPECT_EQ(OMBREL_engine_load_world(world.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
@@ -64,7 +67,7 @@ std::set<std::string> reopenedMaps(const fs::path& world) {
     for (int32_t b = OMBREL_bitmap_get_first_bitmap(); b; b = OMBREL_bitmap_get_next(b)) {
         const fs::path file = entityName(b) + ".bmp";
         if (file.filename().string().rfind("LIGHTMAP_", 0) != 0) continue;
-        EXPECT_EQ(file.parent_path(), world.parent_path() / "bitmaps");
+        EXPECT_EQ(file.parent_path(), maps);
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
         files.insert(file.filename().string());
     }
@@ -207,7 +210,8 @@ bool killWhen(pid_t child, int round, const std::function<bool()>& when) {
 // A save of many new maps killed while staging them, or once some are placed but
 // the world is not: the next save of that world, which writes no map, removes
 // what the killed one left in the world's folder and in its bitmaps/, its placed
-// maps included, but not a user's photo put in its staging folder.
+// maps and the bitmaps/ it made included, but not a user's photo put in its
+// staging folder.
 TEST_F(SharedFolderSaves, AKilledSavesLeftoversGoWithTheNextSaveOfItsWorld) {
     constexpr int kMaps = 2000;
     struct Moment {
@@ -240,11 +244,13 @@ TEST_F(SharedFolderSaves, AKilledSavesLeftoversGoWithTheNextSaveOfItsWorld) {
         // The next save of the world, without light maps.
         const int32_t plain = worldOfMaps(0, 3);
         ASSERT_EQ(OMBREL_engine_save(world.c_str(), plain, kEditorSave), 0) << lastError();
+        if (!staging) {
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"w.wld"});
+            continue;
+        }
         EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"bitmaps", "w.wld"}));
-        std::set<std::string> kept;
-        if (staging) kept.insert(staging->filename().string());
-        EXPECT_EQ(namesIn(bitmaps), kept);
-        if (staging) {
+        EXPECT_EQ(namesIn(bitmaps), std::set<std::string>{staging->filename().string()});
+        {
             EXPECT_EQ(namesIn(*staging), std::set<std::string>{"photo.jpg"});
             EXPECT_EQ(readText((*staging / "photo.jpg").string()), "a user's photo");
         }
@@ -305,92 +311,135 @@ void saveAnotherWorld(const fs::path& folder) {
     ASSERT_EQ(OMBREL_engine_save((folder / "b.wld").c_str(), worldOfMaps(2), kEditorSave), 0) << lastError();
 }
 
-// A save of new maps killed once its world is in place (where a crash or a power
+std::set<std::string> mapsIn(const fs::path& bitmaps) {
+    std::set<std::string> maps;
+    for (const std::string& name : namesIn(bitmaps))
+        if (name.rfind("LIGHTMAP_", 0) == 0) maps.insert(name);
+    return maps;
+}
+
+// A save of new maps killed once it has written down that its world is going in
+// place, before or after the rename that puts it there (where a crash or a power
 // cut may land too), the world saved by the relative name an editor started in
-// its folder has: whatever is saved next, from another working folder, every map
-// the world names stays, and the log says why where the sweep cannot tell. A save
-// killed before its world went in place leaves maps no world names: those go.
-TEST_F(SharedFolderSaves, MapsAKilledSavesWorldMayNameStay) {
+// its folder has: whatever the user then does with the world, and whatever is
+// saved next from another working folder, every map stays, so each copy of the
+// world finds all of them; the log says why. A save killed before that record
+// (or while it takes a name where a file system can neither rename without
+// replacing nor link) leaves maps no world names: those go, and nothing else of
+// it stays.
+TEST_F(SharedFolderSaves, AKilledSavesMapsStayFromTheRecordThatItsWorldIsGoingInPlace) {
     constexpr int kMaps = 40;
     struct Case {
         const char* what;
         const char* killedAt;
+        const char* plainPlacing;  // OMBREL_PLACE_PLAIN, inherited by the child
         std::function<void(const fs::path& folder)> next;  // what is done and saved next
-        const char* reopened;  // the world that names the maps; nullptr when they go
-        const char* why;       // what the log of the next save says; nullptr for nothing
+        // The copy of the world, relative to its folder, that must find every map;
+        // "" when the maps stay though nothing names them, nullptr when they go.
+        const char* reopened;
+    };
+    const auto overwrittenInPlace = [](const fs::path& world) {
+        std::ofstream(world, std::ios::binary | std::ios::trunc) << "OMBREL-WORLD 1\nend\n";
     };
     const Case cases[] = {
-        {"world in place; another world saved", "namer-placed", saveAnotherWorld, "w.wld", nullptr},
-        {"world in place, then renamed; another world saved", "namer-placed",
+        {"world in place; another world saved", "namer-placed", nullptr, saveAnotherWorld, "w.wld"},
+        {"world in place, then renamed; another world saved", "namer-placed", nullptr,
          [](const fs::path& folder) {
              fs::rename(folder / "w.wld", folder / "x.wld");
              saveAnotherWorld(folder);
          },
-         "x.wld", "missing"},
-        {"world in place; the world reopened and saved", "namer-placed",
+         "x.wld"},
+        {"world in place; the world reopened and saved", "namer-placed", nullptr,
          [](const fs::path& folder) {
              const fs::path world = folder / "w.wld";
              ASSERT_EQ(OMBREL_engine_load_world(world.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
              ASSERT_EQ(OMBREL_engine_save(world.c_str(), OMBREL_group_get_using_name("root"), kEditorSave), 0)
                  << lastError();
          },
-         "w.wld", "no longer the file"},
-        {"world not in place; another world saved", "fresh-placed", saveAnotherWorld, nullptr, nullptr},
+         "w.wld"},
+        // The new file may get the inode the moved one had.
+        {"world in place, moved to another disk; a new world saved under its name", "namer-placed", nullptr,
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "../moved");
+             fs::copy_file(folder / "w.wld", folder / "../moved/w.wld");
+             fs::remove(folder / "w.wld");
+             ASSERT_EQ(OMBREL_engine_save((folder / "w.wld").c_str(), worldOfMaps(2), kEditorSave), 0) << lastError();
+         },
+         "../moved/w.wld"},
+        // A file written in place keeps its inode.
+        {"world in place, copied, then overwritten in place; another world saved", "namer-placed", nullptr,
+         [&](const fs::path& folder) {
+             fs::copy_file(folder / "w.wld", folder / "kept.wld");
+             overwrittenInPlace(folder / "w.wld");
+             saveAnotherWorld(folder);
+         },
+         "kept.wld"},
+        {"world going in place, not there yet; another world saved", "namer-noted", nullptr, saveAnotherWorld, ""},
+        {"world not in place; another world saved", "fresh-placed", nullptr, saveAnotherWorld, nullptr},
+        {"a name taken by an empty file, nothing placed under it; another world saved", "name-taken", "1",
+         saveAnotherWorld, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FileFolder root;
         const fs::path folder = root.path() / "world", bitmaps = folder / "bitmaps";
         fs::create_directories(folder);
-        ASSERT_TRUE(killedWhileSaving(folder, "w.wld", worldOfMaps(kMaps), c.killedAt));
-        ASSERT_TRUE(anyMap(bitmaps));
+        {
+            EnvVariable placing("OMBREL_PLACE_PLAIN", c.plainPlacing);
+            ASSERT_TRUE(killedWhileSaving(folder, "w.wld", worldOfMaps(kMaps), c.killedAt));
+        }
+        const std::set<std::string> killedMaps = mapsIn(bitmaps);
+        ASSERT_FALSE(killedMaps.empty());
         const std::string log = logOf([&] {
             WorkingFolder away(root.path() / "elsewhere");
             c.next(folder);
         });
         for (const std::string& name : namesIn(bitmaps)) EXPECT_NE(name[0], '.') << "left over: " << name;
-        expectKeptBecause(log, c.why);
-        if (c.reopened) {
-            EXPECT_EQ(reopenedMaps(folder / c.reopened).size(), std::size_t(kMaps));
-        } else {
-            EXPECT_FALSE(fs::exists(folder / "w.wld"));
+        for (const std::string& name : namesIn(folder)) EXPECT_NE(name[0], '.') << "left over: " << name;
+        if (!c.reopened) {
+            expectKeptBecause(log, nullptr);
             EXPECT_EQ(namesIn(bitmaps), reopenedMaps(folder / "b.wld"));
+            continue;
+        }
+        expectKeptBecause(log, "begun to put that file in place");
+        EXPECT_EQ(killedMaps.size(), std::size_t(kMaps));
+        const std::set<std::string> left = mapsIn(bitmaps);
+        EXPECT_TRUE(std::includes(left.begin(), left.end(), killedMaps.begin(), killedMaps.end()));
+        if (*c.reopened) {
+            EXPECT_EQ(reopenedMaps(folder / c.reopened, bitmaps), killedMaps);
         }
     }
 }
 
 // Anchors of an earlier version name their world by the path as the save was
-// given it and do not tell whether the world went in place: a map they list stays
-// unless that world can be read and does not name it.
-TEST_F(SharedFolderSaves, AnEarlierVersionsAnchorRemovesOnlyMapsItsReadableWorldDoesNotName) {
+// given it and do not tell whether the world went in place: a map they list
+// stays whatever is at that path, and the log says why; the anchor goes.
+TEST_F(SharedFolderSaves, AnEarlierVersionsAnchorKeepsItsMapsWhateverItsWorldIs) {
     struct Case {
         const char* what;
         // Makes the world (or none) in folder; returns the path the anchor names.
         std::function<std::string(const fs::path& folder)> world;
-        bool mapStays;
-        const char* why;  // what the log says; nullptr for nothing
     };
     const auto naming = [](const fs::path& folder) {
         writeText((folder / "w.wld").string(), "OMBREL-WORLD 1\nbitmap 1 \"m\" \"\" \"LIGHTMAP_1.bmp\" -1\nend\n");
     };
     const Case cases[] = {
-        {"a relative path", [&](const fs::path& folder) { return naming(folder), std::string("w.wld"); }, true, "relative"},
-        {"a missing world", [](const fs::path& folder) { return (folder / "gone.wld").string(); }, true, "missing"},
-        {"a folder", [](const fs::path& folder) { return (folder / "bitmaps").string(); }, true, "directory"},
-        {"a world naming it", [&](const fs::path& folder) { return naming(folder), (folder / "w.wld").string(); }, true,
-         nullptr},
+        {"a relative path", [&](const fs::path& folder) { return naming(folder), std::string("w.wld"); }},
+        {"a missing world", [](const fs::path& folder) { return (folder / "gone.wld").string(); }},
+        {"a folder", [](const fs::path& folder) { return (folder / "bitmaps").string(); }},
+        {"a world naming it", [&](const fs::path& folder) { return naming(folder), (folder / "w.wld").string(); }},
         {"a world not naming it",
          [](const fs::path& folder) {
              writeText((folder / "w.wld").string(), "OMBREL-WORLD 1\nend\n");
              return (folder / "w.wld").string();
-         },
-         false, nullptr},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FileFolder root;
         const fs::path folder = root.path() / "world", map = folder / "bitmaps/LIGHTMAP_1.bmp";
         writeBmp(map.string(), 2, 2, {10, 20, 30});
+        const std::string bytes = readText(map.string());
         struct stat st {};
         ASSERT_EQ(::stat(map.c_str(), &st), 0);
         using namespace std::string_literals;
@@ -401,9 +450,9 @@ TEST_F(SharedFolderSaves, AnEarlierVersionsAnchorRemovesOnlyMapsItsReadableWorld
             WorkingFolder away(root.path() / "elsewhere");
             saveAnotherWorld(folder);
         });
-        EXPECT_EQ(fs::exists(map), c.mapStays);
+        EXPECT_EQ(readText(map.string()), bytes);
         EXPECT_FALSE(fs::exists(folder / "bitmaps/.partial-Early1"));
-        expectKeptBecause(log, c.why);
+        expectKeptBecause(log, "earlier version");
     }
 }
 

@@ -1,6 +1,12 @@
 // What the save flags put into a world file: a whole world (0x1203) against a
-// portable gallery model (0x243) with its bitmaps copied beside it.
+// portable gallery model (0x243) with its bitmaps copied beside it, never over
+// a file already there.
 #include "world_file_helpers.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +101,105 @@ TEST_F(WorldFileFlags, ObjectsWithSaveFlagZeroAreLeftOut) {
     EXPECT_EQ(countOf(kinds, "camera"), 0);
     EXPECT_EQ(countOf(kinds, "light"), 0);
     EXPECT_EQ(countOf(kinds, "track"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using WorldFileCopies = EngineTest;
+
+// A picture of one colour and side, kept in a file of a folder of its own.
+struct Picture {
+    const char* file;
+    int side;
+    std::array<uint8_t, 3> rgb;
+};
+
+// Whether the bitmap is the picture: its size and its colour.
+bool shows(int32_t bitmap, const Picture& p) {
+    uint8_t r = 0, g = 0, b = 0;
+    return OMBREL_bitmap_get_width(bitmap) == p.side && OMBREL_bitmap_index_to_rgb(bitmap, 0, &r, &g, &b) == 0 &&
+           std::array<uint8_t, 3>{r, g, b} == p.rgb;
+}
+
+// Portable models stored in one folder whose pictures share a file name: each
+// picture gets a file of its own in the folder's bitmaps/ (its own name while
+// free, then wall_2.bmp and on), a picture whose very bytes are there already
+// takes no second file, a file already there is never replaced, and each model
+// reopens with its own pixels.
+TEST_F(WorldFileCopies, PicturesOfOneNameKeepAFileEachAndNoFileIsReplaced) {
+    const Picture red{"lib/bitmaps/wall.bmp", 4, {200, 30, 30}}, blue{"lib2/wall.bmp", 8, {30, 30, 200}},
+        redAgain{"lib3/wall.bmp", 4, {200, 30, 30}}, green{"user/wall.bmp", 2, {30, 200, 30}};
+    struct Model {
+        const char* name;
+        std::vector<Picture> pictures;  // one square each
+    };
+    struct Case {
+        const char* what;
+        std::vector<Model> models;
+        const Picture* planted;  // a user's bitmaps/wall.bmp, when there is one
+        std::size_t files;       // in bitmaps/ at the end
+    };
+    const Case cases[] = {
+        {"two models, a picture each", {{"chair", {red}}, {"table", {blue}}}, nullptr, 2},
+        {"one model with both pictures", {{"chair", {red, blue}}}, nullptr, 2},
+        {"a user's other wall.bmp there", {{"chair", {red}}, {"table", {blue}}}, &green, 3},
+        {"a user's wall.bmp that is the very picture", {{"chair", {red}}}, &red, 1},
+        {"the same picture from two folders", {{"chair", {red}}, {"stool", {redAgain}}}, nullptr, 1},
+        {"one model stored twice", {{"chair", {red, blue}}, {"chair", {red, blue}}}, nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder dir;
+        for (const Picture& p : {red, blue, redAgain, green}) writeBmp(dir.file(p.file), p.side, p.side, p.rgb);
+        const fs::path gallery = dir.path() / "gallery";
+        fs::create_directories(gallery);
+        std::string plantedBytes;
+        if (c.planted) {
+            fs::create_directories(gallery / "bitmaps");
+            fs::copy_file(dir.file(c.planted->file), gallery / "bitmaps/wall.bmp");
+            plantedBytes = readText((gallery / "bitmaps/wall.bmp").string());
+        }
+        for (const Model& m : c.models) {
+            ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+            const int32_t group = OMBREL_group_create(m.name);
+            for (std::size_t i = 0; i < m.pictures.size(); ++i) {
+                const int32_t bitmap = OMBREL_bitmap_load(dir.file(m.pictures[i].file).c_str(), -1);
+                ASSERT_NE(bitmap, 0) << lastError();
+                OMBREL_polygon_set_bitmap_fill(makeSquareFacingUp(group, 3.0 * double(i), 0, 0, 2), bitmap);
+            }
+            const fs::path model = gallery / (std::string(m.name) + ".vandel");
+            ASSERT_EQ(OMBREL_engine_save(model.c_str(), group, OMBREL_SAVE_MODEL), 0) << lastError();
+        }
+        if (c.planted) {
+            EXPECT_EQ(readText((gallery / "bitmaps/wall.bmp").string()), plantedBytes);
+        }
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(gallery / "bitmaps")) {
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            ++files;
+        }
+        EXPECT_EQ(files, c.files);
+        // Reopened with the pictures' own folders gone: only bitmaps/ is left to read.
+        fs::remove_all(dir.path() / "lib"), fs::remove_all(dir.path() / "lib2"), fs::remove_all(dir.path() / "lib3");
+        for (const Model& m : c.models) {
+            SCOPED_TRACE(m.name);
+            const fs::path model = gallery / (std::string(m.name) + ".vandel");
+            ASSERT_EQ(OMBREL_engine_load_world(model.c_str(), "", (gallery / "bitmaps").c_str(), 0), 0) << lastError();
+            const int32_t group = OMBREL_group_get_using_name(m.name);
+            std::size_t i = 0;
+            for (int32_t p = OMBREL_group_get_first_polygon(group); p; p = OMBREL_group_get_next_polygon(group, p), ++i) {
+                ASSERT_LT(i, m.pictures.size());
+                const int32_t bitmap = OMBREL_polygon_get_bitmap_handle(p);
+                EXPECT_TRUE(shows(bitmap, m.pictures[i])) << entityName(bitmap);
+                EXPECT_EQ(fs::path(entityName(bitmap)).parent_path(), gallery / "bitmaps");
+            }
+            EXPECT_EQ(i, m.pictures.size());
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -45,6 +46,18 @@ inline std::string readText(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// Every file and folder below dir (none when there is no dir), hidden ones
+// included, with each file's bytes.
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec)) return out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        out[std::filesystem::relative(e.path(), dir).string()] =
+            e.is_directory() ? "(folder)" : readText(e.path().string());
+    return out;
 }
 
 // A 24-bit BMP of one colour.

@@ -1,18 +1,23 @@
-// The sweep of what dead batches left reads each world their anchors name once,
-// however many anchors name it, and removes what that reading allows.
+// The sweep of what dead batches left: the fresh files a batch placed go exactly
+// when its anchor never said its namer was going in place, whatever is at the
+// namer's path now; an empty file it made to take a name goes unless a live batch
+// is taking that name; a folder it made goes once nothing else is in it.
 #include "file_replace.h"
 #include "save_anchors.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,50 +49,152 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-// A child that runs one batch for each namer given, each placing `perBatch` fresh
-// files <batch>_<n>.bmp in maps, and dies before any batch places its namer.
-bool deadBatches(const fs::path& maps, const std::vector<fs::path>& namers, int perBatch) {
+void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A child that runs one batch named by folder/w.wld: it makes folder/bitmaps
+// unless there is one, places 3 fresh files there and then dies, either before
+// its namer goes in place at all or once its anchors say it is going in place.
+// Returns the fresh files' names, none when the child did not die as asked.
+std::set<std::string> deadBatch(const fs::path& folder, bool namerNoted) {
+    const std::set<std::string> files{"a.bmp", "b.bmp", "c.bmp"};
     const pid_t child = ::fork();
     if (child == 0) {
-        std::vector<std::unique_ptr<ombrel::FileBatch>> batches;
-        for (std::size_t b = 0; b < namers.size(); ++b) {
-            auto& batch = *batches.emplace_back(std::make_unique<ombrel::FileBatch>());
-            batch.namedBy(namers[b].string());
-            std::vector<std::pair<std::string, ombrel::FileProducer>> files;
-            for (int n = 0; n < perBatch; ++n)
-                files.emplace_back((maps / (std::to_string(b) + "_" + std::to_string(n) + ".bmp")).string(),
-                                   [](const ombrel::FileSink& sink) { return sink("BM", 2); });
-            batch.addAll(files, true);
-            batch.placeFresh();
-        }
-        ::_exit(0);  // the batches' anchors stay, unheld
+        ombrel::FileBatch batch;
+        batch.namedBy((folder / "w.wld").string());
+        batch.makeFolder((folder / "bitmaps").string());
+        std::vector<std::pair<std::string, ombrel::FileProducer>> fresh;
+        for (const std::string& name : files)
+            fresh.emplace_back((folder / "bitmaps" / name).string(),
+                               [](const ombrel::FileSink& sink) { return sink("BM", 2); });
+        batch.addAll(fresh, true);
+        batch.placeFresh();
+        if (!namerNoted) ::kill(::getpid(), SIGKILL);
+        batch.add((folder / "w.wld").string(), [](const ombrel::FileSink& sink) { return sink("a world", 7); });
+        ::setenv("OMBREL_DIE_AT", "namer-noted", 1);
+        batch.place();
+        ::_exit(0);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool killed = child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+    return killed ? files : std::set<std::string>{};
 }
 
-TEST(LeftoverSweep, ReadsEachNamerOnceAndRemovesWhatNoneNames) {
-    Folder folder;
-    const fs::path maps = folder.path() / "bitmaps";
-    fs::create_directories(maps);
-    // a.wld names one map of batch 0 by its name and one of batch 2 by its path;
-    // b.wld was never placed.
-    // By their canonical paths, as the anchors record them.
-    const fs::path a = fs::canonical(folder.path()) / "a.wld", b = fs::canonical(folder.path()) / "b.wld";
-    std::ofstream(a) << "bitmap 1 \"m\" \"\" \"0_0.bmp\" -1\nbitmap 2 \"n\" \"" << (maps / "2_1.bmp").string()
-                     << "\" \"2_1.bmp\" -1\n";
-    ASSERT_TRUE(deadBatches(maps, {a, b, a, b, a, b}, 3));
-    std::size_t placed = 0;
-    for (const std::string& name : namesIn(maps)) placed += name[0] != '.';
-    ASSERT_EQ(placed, 6u * 3u);
+void sweep(const fs::path& folder) { ombrel::LeftoverSweep({folder.string(), (folder / "bitmaps").string()}).run(); }
 
-    std::map<std::string, int> reads;
-    ombrel::sweepFolders({maps}, [&](const std::string& path) {
-        ++reads[path];
-        return ombrel::readNamer(path);
-    });
-    EXPECT_EQ(reads, (std::map<std::string, int>{{a.string(), 1}, {b.string(), 1}}));
-    EXPECT_EQ(namesIn(maps), (std::set<std::string>{"0_0.bmp", "2_1.bmp"}));
+TEST(LeftoverSweep, ADeadBatchsFilesStayExactlyWhenItSaidItsNamerWasGoingInPlace) {
+    struct Case {
+        const char* what;
+        bool namerNoted;
+        // What is at the namer's path when the sweep comes.
+        std::function<void(const fs::path& world)> then;
+    };
+    const auto naming = [](const fs::path& world) {
+        write(world, "bitmap 1 \"a\" \"\" \"a.bmp\" -1\nbitmap 2 \"b\" \"\" \"b.bmp\" -1\nbitmap 3 \"c\" \"\" \"c.bmp\" -1\n");
+    };
+    const auto namingNone = [](const fs::path& world) { write(world, "OMBREL-WORLD 1\nend\n"); };
+    const Case cases[] = {
+        {"not noted, nothing there", false, [](const fs::path&) {}},
+        {"not noted, a world naming them there", false, naming},
+        {"noted, nothing there", true, [](const fs::path&) {}},
+        {"noted, a world naming none there", true, namingNone},
+        {"noted, a world naming them there", true, naming},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const std::set<std::string> files = deadBatch(folder.path(), c.namerNoted);
+        ASSERT_FALSE(files.empty());
+        c.then(folder.path() / "w.wld");
+        sweep(folder.path());
+        std::set<std::string> left;
+        if (fs::exists(folder.path() / "bitmaps")) left = namesIn(folder.path() / "bitmaps");
+        EXPECT_EQ(left, c.namerNoted ? files : std::set<std::string>{});
+        for (const std::string& name : namesIn(folder.path())) EXPECT_NE(name[0], '.') << "left over: " << name;
+    }
+}
+
+// An anchor of our format, held (as a live batch's is) while held_ is open.
+class Anchor {
+public:
+    Anchor(const fs::path& path, const std::string& records, bool live) {
+        write(path, std::string("OMBREL-PARTIAL 2\n") + records);
+        if (live) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+        }
+    }
+    ~Anchor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Anchor(const Anchor&) = delete;
+    Anchor& operator=(const Anchor&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+std::string record(const std::string& text) { return text + '\0'; }
+
+// Where a name can only be taken by an exclusive create of an empty file, a
+// batch killed right after leaves that file.
+TEST(LeftoverSweep, AnEmptyFileADeadBatchTookANameWithGoesUnlessThatNameMayStillBeInUse) {
+    struct Case {
+        const char* what;
+        std::string contents;  // of the file at the name
+        std::string deadRecords, liveRecords;
+        bool stays;
+    };
+    const std::string taking = record("taking LIGHTMAP_1.bmp");
+    const Case cases[] = {
+        {"empty, no live batch", "", taking, "", false},
+        {"empty, a live batch taking that name", "", taking, taking, true},
+        {"a map another save put there", "BM a map", taking, "", true},
+        {"empty, the dead batch's namer going in place", "", taking + record("namer-placed 1 2"), "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        fs::create_directories(folder.path() / "bitmaps");
+        const fs::path file = folder.path() / "bitmaps/LIGHTMAP_1.bmp";
+        write(file, c.contents);
+        const Anchor dead(folder.path() / "bitmaps/.partial-Dead01", c.deadRecords, false);
+        const Anchor live(folder.path() / "bitmaps/.partial-Live01", c.liveRecords, true);
+        sweep(folder.path());
+        EXPECT_EQ(fs::exists(file), c.stays);
+        EXPECT_EQ(namesIn(folder.path() / "bitmaps").count(".partial-Dead01"), 0u);
+        EXPECT_EQ(namesIn(folder.path() / "bitmaps").count(".partial-Live01"), 1u);
+    }
+}
+
+TEST(LeftoverSweep, AFolderADeadBatchMadeGoesOnceNothingElseIsInIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> then;
+        bool stays;
+    };
+    std::unique_ptr<Anchor> live;
+    const Case cases[] = {
+        {"only the batch's own files in it", [](const fs::path&) {}, false},
+        {"a user's photo put in it", [](const fs::path& folder) { write(folder / "bitmaps/photo.jpg", "a photo"); },
+         true},
+        {"a live batch about to make it",
+         [&](const fs::path& folder) {
+             live = std::make_unique<Anchor>(folder / ".partial-Live01", record("folder bitmaps"), true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        ASSERT_FALSE(deadBatch(folder.path(), false).empty());
+        c.then(folder.path());
+        sweep(folder.path());
+        EXPECT_EQ(fs::exists(folder.path() / "bitmaps"), c.stays);
+        if (fs::exists(folder.path() / "bitmaps/photo.jpg")) {
+            EXPECT_EQ(namesIn(folder.path() / "bitmaps"), std::set<std::string>{"photo.jpg"});
+        }
+        live.reset();
+    }
 }
 
 }  // namespace

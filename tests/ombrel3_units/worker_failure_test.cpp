@@ -51,14 +51,6 @@ public:
     FailingSteps& operator=(const FailingSteps&) = delete;
 };
 
-// Every regular file below dir with its bytes, hidden ones included.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = readText(e.path().string());
-    return out;
-}
-
 void collectLog(int32_t, const char* text, void* user) { static_cast<std::string*>(user)->append(text).append("\n"); }
 
 enum class Operation { Render, MapsInABatch, OneMap, Save };
@@ -210,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPool, WorkerFailureTest,
                                            Case{"light map rows", true, Operation::OneMap},
                                            Case{"file batch", false, Operation::Save},
                                            Case{"file batch", true, Operation::Save},
+                                           Case{"file sync", false, Operation::Save},
+                                           Case{"file sync", true, Operation::Save},
                                            Case{"world text", false, Operation::Save},
                                            Case{"world text", true, Operation::Save}),
                          nameOf);

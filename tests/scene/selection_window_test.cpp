@@ -299,6 +299,21 @@ TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsUnderTheNestedReceiverWith
     EXPECT_EQ(parentKey(desk), "");
     EXPECT_EQ(parentKey(drawer), KeyedTree::NodeKey("Group", desk));
     EXPECT_EQ(Globals::UndoRedoStack->Retrive(), last);
+
+    // A refusal among several: the groups before it move and are recorded, the
+    // ones after it stay, and Undo gives every node its place again.
+    const std::vector<std::string> keys = tree.Keys();
+    EXPECT_THROW(scene::AttachGroupsUnder({twin2, desk, twin1}, drawer), std::exception);
+    EXPECT_EQ(OMBREL_group_get_father_group(twin2), drawer);
+    EXPECT_EQ(parentKey(twin2), KeyedTree::NodeKey("Group", drawer));
+    for (int32_t g : {desk, twin1}) {
+        EXPECT_EQ(OMBREL_group_get_father_group(g), Globals::RootGrp);
+        EXPECT_EQ(parentKey(g), "");
+    }
+    ASSERT_NE(Globals::UndoRedoStack->Retrive(), last);
+    f.mnuUndo_Click();
+    EXPECT_EQ(OMBREL_group_get_father_group(twin2), Globals::RootGrp);
+    EXPECT_EQ(tree.Keys(), keys);
 }
 
 TEST_F(SelectionWindowTest, NothingOpensWithoutAWorld) {
