@@ -600,6 +600,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A prompt that opens during a wait (a message, a question) blocks the
+    // window: the wait steps aside while the work waits for the user.
+    bool event(QEvent* event) override;
 
 private:
     void buildMenus();
@@ -668,6 +671,9 @@ private:
     std::array<QLabel*, 3> statusPanels_{};
     int savedViewPointer_ = 0;
     bool viewPointerSaved_ = false;
+    bool waiting_ = false;
+    bool waitPausedByPrompt_ = false;
+    void ShowWaitState(bool show);
     bool resizing_ = false;
     bool unloaded_ = false;
     QObject* keyPreview_ = nullptr;

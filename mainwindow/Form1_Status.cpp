@@ -6,6 +6,7 @@
 #include "ombrel.h"
 #include "views/PicWindow.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace {
@@ -30,7 +31,26 @@ void Form1::UpdateStatusBar() {
 }
 
 void Form1::SetMousePtrToHourGlass(bool Reset) {
-    if (!Reset) {
+    waiting_ = !Reset;
+    // A wait that starts while a prompt is up runs from that prompt (a
+    // dialog's OK): it shows.
+    waitPausedByPrompt_ = false;
+    ShowWaitState(waiting_);
+}
+
+bool Form1::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && waiting_ && !waitPausedByPrompt_) {
+        waitPausedByPrompt_ = true;
+        ShowWaitState(false);
+    } else if (event->type() == QEvent::WindowUnblocked && waitPausedByPrompt_) {
+        waitPausedByPrompt_ = false;
+        ShowWaitState(waiting_);
+    }
+    return QMainWindow::event(event);
+}
+
+void Form1::ShowWaitState(bool show) {
+    if (show) {
         statusPanels_[2]->setText("Please wait!");
         // What follows blocks the event loop, which would paint the text only
         // once the wait is over: paint it now.

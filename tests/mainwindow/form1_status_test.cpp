@@ -9,12 +9,14 @@
 #include "views/PicWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 using StatusTest = EditorFixture;
 
@@ -76,6 +78,47 @@ TEST_F(StatusTest, TheBusyScopeEndsOnAnError) {
         platform::EditorError);
     EXPECT_EQ(f.StatusBarPanel(3), "");
     EXPECT_EQ(f.picWindow[0]->MousePointer(), 99);
+}
+
+// A prompt that opens while a command works (its failure, a question) shows
+// over a window that no longer says it is busy, and the wait comes back when
+// the user has answered; work run from a prompt (a dialog's OK) shows it.
+TEST_F(StatusTest, APromptOpenedDuringAWaitSetsItAsideAndAWaitStartedFromAPromptShows) {
+    Form1& f = StartEditor();
+    f.show();
+    QApplication::processEvents();
+    auto openPrompt = [] {
+        auto prompt = std::make_unique<QDialog>();
+        prompt->setWindowModality(Qt::ApplicationModal);
+        prompt->show();
+        QApplication::processEvents();
+        return prompt;
+    };
+    auto expectWait = [&](bool shown, const char* when) {
+        EXPECT_EQ(f.StatusBarPanel(3), shown ? "Please wait!" : "") << when;
+        EXPECT_EQ(f.picWindow[0]->MousePointer(), shown ? 11 : 99) << when;
+    };
+    {
+        Globals::WaitState wait;
+        expectWait(true, "working");
+        auto prompt = openPrompt();
+        expectWait(false, "a message during the work");
+        prompt.reset();
+        QApplication::processEvents();
+        expectWait(true, "answered, still working");
+    }
+    expectWait(false, "done");
+    {
+        auto prompt = openPrompt();
+        {
+            Globals::WaitState wait;
+            expectWait(true, "working from the prompt");
+        }
+        expectWait(false, "done, the prompt still up");
+        prompt.reset();
+        QApplication::processEvents();
+        expectWait(false, "the prompt closed after the work");
+    }
 }
 
 namespace {
