@@ -759,6 +759,8 @@ private:
                 colours[idx] = {colourByte(r), colourByte(g), colourByte(b)};
                 hasColour[idx] = true;
             }
+            // Colours past the count would be lost: the list must end the object.
+            q.listEndsObject(listName("vertex colour list"), count);
         }
         std::vector<MaterialFill> faceFill;
         if (const XObject* ml = kid(o, "MeshMaterialList")) {

@@ -280,3 +280,40 @@ TEST_F(EngineTest, XModelsLoadWithTheirCountsInEveryPunctuationAndLayout) {
         }
     }
 }
+
+// Vertex colours are a list too: colours past its count would be lost, so the
+// file is refused; a count the list cannot meet is refused as before.
+TEST_F(EngineTest, XVertexColoursPastTheirCountAreRefused) {
+    auto model = [](int count, int entries) {
+        std::string s = "xof 0303txt 0032\nMesh tri {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n";
+        s += " MeshVertexColors {\n " + std::to_string(count) + ";\n";
+        for (int i = 0; i < entries; ++i) s += " " + std::to_string(i) + ";0;1;0;1;;" + (i + 1 < entries ? ",\n" : ";\n");
+        return s + " }\n}\n";
+    };
+    struct Case {
+        const char* label;
+        int count, entries;
+        const char* refusal;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"as many colours as the count", 3, 3, nullptr},
+        {"fewer colours than vertices", 2, 2, nullptr},
+        {"a colour past the count", 2, 3, "the vertex colour list holds more than the 2 items its count announces"},
+        {"a count past the colours", 3, 2, "MeshVertexColors: value 3.000000 out of range"},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("tri.x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeText(path, model(c.count, c.entries));
+        const int32_t loaded = OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR);
+        if (!c.refusal) {
+            EXPECT_EQ(loaded, 0) << lastError();
+            EXPECT_EQ(OMBREL_group_get_number_of_polygons(0), 1);
+            continue;
+        }
+        EXPECT_EQ(loaded, -1);
+        EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
+        EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
+    }
+}
