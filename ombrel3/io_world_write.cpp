@@ -865,13 +865,13 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
     std::error_code ec;
     if (fs::is_directory(target, ec)) throw ApiError("cannot write " + path + ": it is a folder");
     WorldWriter writer(path, fs::path(target).parent_path(), group, flags);
-    // A killed save's leftovers go whether or not this one writes maps. They are
-    // read before anything is written, so that a folder that cannot be read fails
-    // the save alone, and removed once the save's own files are in place.
+    // A killed save's leftovers go whether or not this one writes maps, before
+    // anything is written: a folder that cannot be read fails the save alone, and
+    // a copy this save would keep for being the same picture is never one the
+    // sweep then removes.
     const std::string folder = folderOfFile(target);
-    std::optional<LeftoverSweep> leftovers;
     try {
-        leftovers.emplace(std::vector<std::string>{folder, (fs::path(folder) / "bitmaps").string()});
+        LeftoverSweep(std::vector<std::string>{folder, (fs::path(folder) / "bitmaps").string()}).run();
     } catch (const ApiError& e) {
         throw ApiError("cannot write " + path + ": " + e.what());
     }
@@ -887,7 +887,6 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
     });
     batch.place();
     writer.keepNewLightMapFiles();
-    leftovers->run();
 }
 
 }  // namespace ombrel

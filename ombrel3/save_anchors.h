@@ -47,7 +47,8 @@ int writeRecord(int fd, const std::string& record);
 
 // What killed batches left in some folders: read at once, removed later. A save
 // reads before it writes anything, so that a folder it cannot read fails it with
-// every file as it was, and removes once its own files are in place. What a live
+// every file as it was; a world's save also removes before it writes, as it may
+// keep a picture already in the folder for being the same. What a live
 // batch holds, in this process or another, stays. The dead batches found stay
 // held until run, or until the sweep ends.
 class LeftoverSweep {

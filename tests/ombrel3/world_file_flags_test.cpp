@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class WorldFileFlags : public EngineTest {
@@ -200,6 +204,42 @@ TEST_F(WorldFileCopies, PicturesOfOneNameKeepAFileEachAndNoFileIsReplaced) {
             EXPECT_EQ(i, m.pictures.size());
         }
     }
+}
+
+// A portable save killed once its copies were in place, not its model: the
+// next save of the model finds its very picture there and keeps it; the sweep
+// of the killed save's leftovers must not then remove the file the model names.
+TEST_F(WorldFileCopies, ASaveAfterAKilledOneKeepsTheCopyItNames) {
+    FileFolder dir;
+    const Picture red{"lib/wall.bmp", 4, {200, 30, 30}};
+    writeBmp(dir.file(red.file), red.side, red.side, red.rgb);
+    const fs::path gallery = dir.path() / "gallery", model = gallery / "chair.vandel";
+    fs::create_directories(gallery);
+    ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+    const int32_t group = OMBREL_group_create("chair");
+    const int32_t bitmap = OMBREL_bitmap_load(dir.file(red.file).c_str(), -1);
+    ASSERT_NE(bitmap, 0) << lastError();
+    OMBREL_polygon_set_bitmap_fill(makeSquareFacingUp(group, 0, 0, 0, 2), bitmap);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (setenv("OMBREL_DIE_AT", "fresh-placed", 1) == 0) OMBREL_engine_save(model.c_str(), group, OMBREL_SAVE_MODEL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(fs::exists(gallery / "bitmaps/wall.bmp"));
+    ASSERT_FALSE(fs::exists(model));
+
+    ASSERT_EQ(OMBREL_engine_save(model.c_str(), group, OMBREL_SAVE_MODEL), 0) << lastError();
+    fs::remove_all(dir.path() / "lib");
+    ASSERT_EQ(OMBREL_engine_load_world(model.c_str(), "", (gallery / "bitmaps").c_str(), 0), 0) << lastError();
+    const int32_t reopened = OMBREL_group_get_using_name("chair");
+    ASSERT_NE(reopened, 0);
+    const int32_t shown = OMBREL_polygon_get_bitmap_handle(OMBREL_group_get_first_polygon(reopened));
+    EXPECT_TRUE(shows(shown, red)) << entityName(shown);
+    EXPECT_TRUE(fs::exists(gallery / "bitmaps/wall.bmp"));
 }
 
 }  // namespace
