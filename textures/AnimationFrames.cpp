@@ -1,9 +1,9 @@
 #include "AnimationFrames.h"
-#include "TextureCommands.h"
 
 #include "core/EntityProcedures.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/StringProcedures.h"
+#include "core/WaitState.h"
 
 #include "ombrel.h"
 
@@ -21,7 +21,7 @@ const std::vector<Frame>& noFrames() {
 }  // namespace
 
 int32_t FrameBitmap(const std::string& file, int32_t index) {
-    if (const int32_t loaded = LoadBitmapFile(file, index)) return loaded;
+    if (const int32_t loaded = OMBREL_bitmap_load(file.c_str(), index)) return loaded;
     // A frame read from the animation whose file has gone since: its bitmap is still loaded.
     return OMBREL_bitmap_get_handle(file.c_str(), index);
 }
@@ -129,7 +129,9 @@ AnimationFrames ReadAnimation(int32_t animation) {
 
 int32_t WriteAnimation(int32_t mode, int32_t animation, const std::string& name, const AnimationFrames& frames,
                        int32_t* failedId) {
-    // Every bitmap first, so a frame that cannot be had changes nothing.
+    // Every bitmap first, so a frame that cannot be had changes nothing. One
+    // wait for them all: a frame's picture may be a photo to decode.
+    Globals::WaitState wait;
     std::array<std::vector<int32_t>, DirectionCount> bitmaps;
     for (int32_t d = 1; d <= DirectionCount; ++d)
         for (const Frame& f : frames.Direction(d)) {

@@ -106,6 +106,19 @@ TEST_F(AnimationWritingTest, TimesWrittenDirectionByDirectionAreReadBackOnTheSam
     EXPECT_EQ(read.Direction(1)[0].Record.Colour, textures::ButtonFaceColour);
 }
 
+// Reading the frames' pictures is one wait, not one a picture: the status bar
+// and the pointer change once for the whole animation, and are back after it.
+TEST_F(AnimationWritingTest, WritingFramesWaitsOnceForAllOfThem) {
+    AnimationFrames frames;
+    for (const char* name : {"a", "b", "c", "d"}) frames.Append(1, name, frameRecord(writeBitmap(name)));
+    std::vector<bool> waits;  // each call: true ends the wait
+    core::windowHooks().setMousePtrToHourGlass = [&waits](bool restore) { waits.push_back(restore); };
+
+    ASSERT_NE(textures::WriteAnimation(0, 0, "walk", frames), 0);
+
+    EXPECT_EQ(waits, (std::vector<bool>{false, true}));
+}
+
 TEST_F(AnimationWritingTest, OnePictureUsedTwiceKeepsBothFramesThroughEditAndOk) {
     const int32_t pic = loadBitmap("pic"), other = loadBitmap("other");
     const int32_t anim = animation("twice", {{pic, other, pic}, {pic}});
