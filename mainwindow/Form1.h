@@ -412,6 +412,7 @@ public:
     void RemoveGroupNodes(const std::vector<int32_t>& Grps);
     // Nodes of deleted groups kept for their Undo.
     std::size_t GroupNodesKeptAside() const { return groupNodesAside_.Count(); }
+    std::size_t GroupNodePlacesKept() const { return static_cast<std::size_t>(groupNodePlaces_.size()); }
     int groupNodeIndexAsInEngine(const std::string& parentKey, int32_t Grp, int32_t Father) const;
     void AddPolNode(int32_t Pol, int32_t Grp);
     void RemovePolNode(int32_t Pol);

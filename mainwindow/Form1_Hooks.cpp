@@ -98,7 +98,10 @@ void Form1::connectSceneTreeHooks() {
     h.addGroupNode = [this](int32_t group, int32_t father) { AddGroupNode(group, father); };
     h.removeGroupNodes = [this](const std::vector<int32_t>& groups) { RemoveGroupNodes(groups); };
     h.addGroupNodes = [this](const std::vector<std::pair<int32_t, int32_t>>& groups) { AddGroupNodes(groups); };
-    h.forgetGroupNodeAside = [this](int32_t group) { groupNodesAside_.Drop(group); };
+    h.forgetGroupNodeAside = [this](int32_t group) {
+        groupNodesAside_.Drop(group);
+        groupNodePlaces_.remove(group);
+    };
     h.removePolNode = [this](int32_t polygon) { RemovePolNode(polygon); };
     h.addPolNode = [this](int32_t polygon, int32_t group) { AddPolNode(polygon, group); };
     h.setEntityNodeText = [this](int32_t kind, int32_t handle, const std::string& text) {

@@ -552,6 +552,7 @@ TEST_F(GroupTreeTest, ADeletedGroupsNodeComesBackAsTheEngineHasItAndGoesWithItsG
     const auto undoable = std::ranges::count_if(later, [](int32_t g) { return OMBREL_ext_handle_kind(g) == OMBREL_KIND_GROUP; });
     EXPECT_GE(undoable, 1);
     EXPECT_EQ(f.GroupNodesKeptAside(), static_cast<std::size_t>(undoable));
+    EXPECT_EQ(f.GroupNodePlacesKept(), static_cast<std::size_t>(undoable));
     // Another world: none is kept.
     platform_.prompts.answer(MsgResult::No);
     OpenSmallWorld();

@@ -604,12 +604,13 @@ TEST_F(SiblingPlacesTest, NoNodeIsKeptAsideThatNothingWillRead) {
     EXPECT_EQ(treeNodes(), start);
 
     Globals::UndoRedoStack->Reset();
-    const std::size_t aside = f.GroupNodesKeptAside();
+    const std::size_t aside = f.GroupNodesKeptAside(), places = f.GroupNodePlacesKept();
     select(SelGroup, holder);
     platform_.prompts.answer(platform::MsgResult::Yes);
     f.mnuUngroupAll_Click();
     EXPECT_FALSE(alive(middle));
     EXPECT_EQ(f.GroupNodesKeptAside(), aside);
+    EXPECT_EQ(f.GroupNodePlacesKept(), places);
     EXPECT_EQ(Globals::LastErrDescription, "");
 }
 
