@@ -124,7 +124,7 @@ QTreeWidgetItem* KeyedTree::makeNode(const std::string& key, const std::string& 
     node->setText(0, QString::fromStdString(text));
     node->setData(0, kKeyRole, QString::fromStdString(key));
     setEditable(node);
-    writeImage(node, image);
+    SetImage(node, image);
     return node;
 }
 
@@ -416,14 +416,12 @@ std::string KeyedTree::Image(const QTreeWidgetItem* node) {
     return node->data(0, kImageRole).toString().toStdString();
 }
 
-void KeyedTree::SetImage(QTreeWidgetItem* node, const std::string& image) { writeImage(node, image); }
-
 void KeyedTree::SetImages(const std::vector<ImageChange>& changes) {
     // Nodes out of the tree (taken out, or being made) tell no view.
     std::size_t shown = 0;
     for (const ImageChange& c : changes) shown += c.node->treeWidget() == this ? 1 : 0;
     if (shown < 2) {
-        for (const ImageChange& c : changes) writeImage(c.node, c.image);
+        for (const ImageChange& c : changes) SetImage(c.node, c.image);
         return;
     }
     // Rows neither come nor go: the selection and the open nodes, held by
@@ -432,10 +430,10 @@ void KeyedTree::SetImages(const std::vector<ImageChange>& changes) {
     emit m->layoutAboutToBeChanged();
     const auto laidOut = qScopeGuard([m] { emit m->layoutChanged(); });
     const QSignalBlocker quiet(m);
-    for (const ImageChange& c : changes) writeImage(c.node, c.image);
+    for (const ImageChange& c : changes) SetImage(c.node, c.image);
 }
 
-void KeyedTree::writeImage(QTreeWidgetItem* node, const std::string& image) {
+void KeyedTree::SetImage(QTreeWidgetItem* node, const std::string& image) {
     // A registered image's name is shared by its nodes, not made again for each.
     const auto it = pictures_.find(image);
     // A node brought back mostly keeps its image: setting it again would make

@@ -166,7 +166,6 @@ private:
     // A node out of every tree, as TakeOut leaves it.
     bool takenOut(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* makeNode(const std::string& key, const std::string& text, const std::string& image);
-    void writeImage(QTreeWidgetItem* node, const std::string& image);
     // ReplaceChildren on a checked list: kept holds its present nodes, sorted;
     // held the index entries of its new keys, in order. The present nodes not
     // kept go to dropped, or are deleted when it is null.
