@@ -126,7 +126,7 @@ OMBREL_API int32_t OMBREL_ext_replace_file(const char* path, const uint8_t* data
     return guarded(__func__, -1, [&] {
         if (!path || !*path) throw ApiError("no file given");
         if (size < 0 || (size > 0 && !data)) throw ApiError("no contents given");
-        LeftoverSweep leftovers({folderOfFile(linkTarget(path))});
+        LeftoverSweep leftovers({folderOf(linkTarget(path)).string()});
         replaceFile(path, data, static_cast<std::size_t>(size));
         leftovers.run();
         return 0;

@@ -84,7 +84,7 @@ OMBREL_API int32_t OMBREL_utilities_save_bitmap24(int32_t bitmap_or_picture, con
     return guarded(__func__, -1, [&] {
         const Image& im = imageOf(bitmap_or_picture);
         if (!path || !*path) throw ApiError("no file given");
-        LeftoverSweep leftovers({folderOfFile(linkTarget(path))});
+        LeftoverSweep leftovers({folderOf(linkTarget(path)).string()});
         writeImageFile(im, path, FileSync::Durable);
         leftovers.run();
         return 0;

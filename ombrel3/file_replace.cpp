@@ -35,11 +35,6 @@ constexpr int kMaxLinks = 40;
     throw ApiError("cannot write " + path + ": " + why);
 }
 
-fs::path folderOf(const fs::path& file) {
-    fs::path folder = file.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
 // A new file under a name nobody had: never a file or link someone put there.
 // The name ends in suffix when one is given and free, else in random characters;
 // held tells whether the file had to be locked then (a random name is). Before

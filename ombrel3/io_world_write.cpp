@@ -869,7 +869,7 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
     // anything is written: a folder that cannot be read fails the save alone, and
     // a copy this save would keep for being the same picture is never one the
     // sweep then removes.
-    const std::string folder = folderOfFile(target);
+    const std::string folder = folderOf(target).string();
     try {
         LeftoverSweep(std::vector<std::string>{folder, (fs::path(folder) / "bitmaps").string()}).run();
     } catch (const ApiError& e) {

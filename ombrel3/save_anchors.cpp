@@ -329,15 +329,6 @@ void LeftoverSweep::sweep(Folder& f) {
     f.dead.clear();
 }
 
-namespace {
-
-fs::path folderOf(const fs::path& file) {
-    fs::path folder = file.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
-}  // namespace
-
 std::string namerPath(const std::string& path) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
@@ -415,6 +406,9 @@ int writeRecord(int fd, const std::string& record) {
     return writeAll(fd, line.data(), line.size(), error) ? 0 : error;
 }
 
-std::string folderOfFile(const std::string& path) { return folderOf(path).string(); }
+fs::path folderOf(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
 
 }  // namespace ombrel

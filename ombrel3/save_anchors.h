@@ -75,7 +75,8 @@ private:
     std::size_t held_ = 0;  // dead batches' anchors open
 };
 
-// The folder a sweep for a file written at path reads.
-std::string folderOfFile(const std::string& path);
+// The folder a file at path is in ("." for a bare name): where its batch's
+// anchor goes and a sweep for it reads.
+std::filesystem::path folderOf(const std::filesystem::path& file);
 
 }  // namespace ombrel
