@@ -32,9 +32,10 @@ constexpr std::size_t kNone = ~std::size_t{0};
 // of its buffer while it runs.
 class FakeSteps {
 public:
-    // The worker held: the one that takes job `job`, or the `worker`-th worker
-    // to prepare anything (its first job); it is let go once the uploads have gone
-    // three rings past its job, or all are done.
+    // The worker held: the first to take a job at or after `job` (the calling
+    // thread may have prepared that very one before any worker started), or the
+    // `worker`-th worker to prepare anything (its first job); it is let go once
+    // the uploads have gone three rings past its job, or all are done.
     struct Stall {
         std::size_t job = kNone, worker = kNone;
     };
@@ -109,7 +110,7 @@ private:
     bool holdsHere(std::size_t job) {
         std::lock_guard<std::mutex> lock(m_);
         const auto [it, first] = ordinals_.emplace(std::this_thread::get_id(), ordinals_.size());
-        const bool chosen = job == stall_.job || (first && it->second == stall_.worker);
+        const bool chosen = (stall_.job != kNone && job >= stall_.job) || (first && it->second == stall_.worker);
         if (!chosen || stalled_) return false;
         stalled_ = true;
         return true;
@@ -148,9 +149,9 @@ TEST(UploadScheduler, AHeldWorkerNeverSharesItsBufferAndEveryJobGoesUpOnceWithIt
         std::size_t mostWorkers;
     };
     std::vector<Case> cases = {
-        {"the worker of the first job held", {0, kNone}, nullptr, kWorkers},
+        {"the worker of the first job a worker took held", {0, kNone}, nullptr, kWorkers},
         {"the worker of a middle job held", {kJobs / 2, kNone}, nullptr, kWorkers},
-        {"the worker of the last job held", {kJobs - 1, kNone}, nullptr, kWorkers},
+        {"the worker of a job of the last ring held", {kJobs - kRing, kNone}, nullptr, kWorkers},
         {"no worker started", {}, "0", 0},
         {"the one worker that started held", {kNone, 0}, "1", 1},
     };
