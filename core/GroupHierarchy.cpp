@@ -93,6 +93,22 @@ void ChangeFatherGroups(const std::vector<int32_t>& groups, int32_t father, std:
 
 void ChangeFatherGroup(int32_t group, int32_t father, int32_t place) { ChangeFatherGroups({{group, father, place}}); }
 
+std::vector<GroupMove> WhereGroupsAre(const std::vector<int32_t>& groups) {
+    const std::vector<int32_t> places = PlacesOf(groups);
+    std::vector<GroupMove> moves;
+    moves.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        moves.push_back({groups[i], OMBREL_group_get_father_group(groups[i]), places[i]});
+    return moves;
+}
+
+std::vector<int32_t> GroupsOf(const std::vector<GroupMove>& moves) {
+    std::vector<int32_t> groups;
+    groups.reserve(moves.size());
+    for (const GroupMove& m : moves) groups.push_back(m.group);
+    return groups;
+}
+
 bool HasChildGroups(int32_t group) { return OMBREL_group_get_first_included_group(group) != 0; }
 
 bool UngroupInEngine(int32_t group, const std::vector<int32_t>& children, bool destroyNow) {

@@ -35,6 +35,12 @@ void ChangeFatherGroups(const std::vector<GroupMove>& moves, std::size_t* moved 
 void ChangeFatherGroups(const std::vector<int32_t>& groups, int32_t father, std::size_t* moved = nullptr);
 // The list of one: a refused move raises an error and changes nothing.
 void ChangeFatherGroup(int32_t group, int32_t father, int32_t place = -1);
+// Each group where it is now: its father and its place among the father's
+// children, the places read in one walk. Given back to ChangeFatherGroups, the
+// list puts the groups back there.
+std::vector<GroupMove> WhereGroupsAre(const std::vector<int32_t>& groups);
+// The moves' groups, in the list's order.
+std::vector<int32_t> GroupsOf(const std::vector<GroupMove>& moves);
 
 // The engine side of ungrouping: the child groups (its ChildGroups) go to the
 // group's father; a group left without polygons of its own leaves the world,

@@ -1,13 +1,10 @@
 #include "AttachGroups.h"
 
-#include "core/FakeDeletion.h"
 #include "core/GroupHierarchy.h"
 #include "core/SelectionChange.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/SharedObjects.h"
-
-#include "ombrel.h"
 
 #include <exception>
 #include <memory>
@@ -31,13 +28,9 @@ void recordAttach(const std::vector<Globals::GroupMove>& moved, int32_t receiver
 }  // namespace
 
 void AttachGroupsUnder(const std::vector<int32_t>& groups, int32_t receiver) {
-    // The places before any group moves, read in one walk. The groups' nodes go
-    // under the receiving group's node, which stays where it is.
-    const std::vector<int32_t> places = Globals::PlacesOf(groups);
-    std::vector<Globals::GroupMove> moved;
-    moved.reserve(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        moved.push_back({groups[i], OMBREL_group_get_father_group(groups[i]), places[i]});
+    // Where they were before any group moves. The groups' nodes go under the
+    // receiving group's node, which stays where it is.
+    std::vector<Globals::GroupMove> moved = Globals::WhereGroupsAre(groups);
     std::size_t count = 0;
     std::exception_ptr refused;
     try {

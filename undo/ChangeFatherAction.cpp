@@ -25,10 +25,7 @@ void ActionChangeFatherGrp::Undo() {
 }
 
 void ActionChangeFatherGrp::Redo() {
-    std::vector<int32_t> groups;
-    groups.reserve(Moved.size());
-    for (const Globals::GroupMove& m : Moved) groups.push_back(m.group);
-    Globals::ChangeFatherGroups(groups, NewFather);
+    Globals::ChangeFatherGroups(Globals::GroupsOf(Moved), NewFather);
     if (!Moved.empty()) SelectGroup(Flag != 0 ? Moved.front().group : NewFather);
 }
 

@@ -9,12 +9,7 @@
 #include "ombrel.h"
 
 void ActionGroupTogather::SetChildGrpsToCurrGrpSelection() {
-    Children.clear();
-    const std::vector<int32_t> groups = Globals::OutermostSelectedGroups();
-    const std::vector<int32_t> places = Globals::PlacesOf(groups);
-    Children.reserve(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        Children.push_back({groups[i], OMBREL_group_get_father_group(groups[i]), places[i]});
+    Children = Globals::WhereGroupsAre(Globals::OutermostSelectedGroups());
 }
 
 void ActionGroupTogather::SetNewFatherGrp(int32_t group) { NewFather = group; }
@@ -39,10 +34,7 @@ void ActionGroupTogather::Undo() {
 void ActionGroupTogather::Redo() {
     using namespace Globals;
     UnDeleteGroupAsItWas(NewFather, RootGrp, NewFatherHidden);
-    std::vector<int32_t> groups;
-    groups.reserve(Children.size());
-    for (const GroupMove& c : Children) groups.push_back(c.group);
-    ChangeFatherGroups(groups, NewFather);
+    ChangeFatherGroups(GroupsOf(Children), NewFather);
     SetPrevSelEntityToCurrSelEntity();
     CurrSelEntityType = SelGroup;
     CurrSelEntityHandle = NewFather;
