@@ -118,13 +118,7 @@ void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
     each([](int fd) { return ::fsync(fd) == 0; });
 }
 
-// Where a batch's temporary goes: its anchor's suffix for the folder ("" without
-// one) and a staging folder of the batch in it (empty for the folder itself).
-struct Claim {
-    std::string suffix;
-    fs::path where;
-    int error = 0;  // why the folder has no anchor
-};
+using Claim = FileBatch::Claim;
 using Claimer = std::function<Claim(const fs::path& folder)>;
 using Noter = std::function<int(const fs::path& folder, const std::string& record)>;
 
@@ -232,11 +226,7 @@ std::string replaceFile(const std::string& path, const FileProducer& produce, Fi
     FileBatch batch;
     batch.staged_.push_back(stage(
         path, produce, sync == FileSync::Durable,
-        [&](const fs::path& folder) {
-            Claim claim;
-            claim.suffix = batch.suffixFor(folder, claim.error);
-            return claim;
-        },
+        [&](const fs::path& folder) { return batch.claimIn(folder); },
         [&](const fs::path& folder, const std::string& record) { return batch.note(folder, record); }));
     putInPlace(batch.staged_.back());
     batch.done_ = true;
@@ -307,10 +297,11 @@ int FileBatch::noteNamerPlaced(const Staged& namer) {
     return 0;
 }
 
-std::string FileBatch::suffixFor(const fs::path& folder, int& error) {
+FileBatch::Claim FileBatch::claimIn(const fs::path& folder) {
     std::lock_guard<std::mutex> lock(anchorsMutex_);
-    const HeldAnchor* anchor = anchorIn(folder, error);
-    return anchor ? anchor->suffix : std::string();
+    Claim claim;
+    if (const HeldAnchor* anchor = anchorIn(folder, claim.error)) claim.suffix = anchor->suffix;
+    return claim;
 }
 
 void FileBatch::makeFolder(const std::string& path) {
@@ -332,11 +323,7 @@ void FileBatch::makeFolder(const std::string& path) {
 void FileBatch::add(const std::string& path, const FileProducer& produce) {
     staged_.push_back(stage(
         path, produce, false,
-        [this](const fs::path& folder) {
-            Claim claim;
-            claim.suffix = suffixFor(folder, claim.error);
-            return claim;
-        },
+        [this](const fs::path& folder) { return claimIn(folder); },
         [this](const fs::path& folder, const std::string& record) { return note(folder, record); }));
 }
 
@@ -356,8 +343,7 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
         auto claimFor = [&](const fs::path& folder) {
             auto it = claims.find(folder);
             if (it != claims.end()) return it->second;
-            Claim claim;
-            claim.suffix = suffixFor(folder, claim.error);
+            Claim claim = claimIn(folder);
             if (!claim.suffix.empty()) {
                 const std::string name = anchorName(claim.suffix) + "." + std::to_string(thread);
                 if (note(folder, "staging " + name) == 0 && ::mkdir((folder / name).c_str(), 0700) == 0) {

@@ -94,14 +94,21 @@ public:
         bool fresh = false;
         bool placed = false;
     };
+    // Where a temporary goes: the suffix of the batch's anchor in its folder, and
+    // a staging folder of the batch there (empty for the folder itself).
+    struct Claim {
+        std::string suffix;
+        std::filesystem::path where;
+        int error = 0;  // why the folder has no anchor (suffix then "")
+    };
 
 private:
     friend std::string replaceFile(const std::string&, const FileProducer&, FileSync);
     // The batch's anchor in folder, made when it has none; nullptr with the
     // error number when it cannot be. Under anchorsMutex_.
     HeldAnchor* anchorIn(const std::filesystem::path& folder, int& error);
-    // The suffix of the batch's anchor in folder; "" with the error number without one.
-    std::string suffixFor(const std::filesystem::path& folder, int& error);
+    // The claim of the batch's anchor in folder, the temporary right beside its target.
+    Claim claimIn(const std::filesystem::path& folder);
     // Adds a record to the anchor of folder before what it names is made; the
     // error number when it could not be written, 0 otherwise.
     int note(const std::filesystem::path& folder, const std::string& record);
