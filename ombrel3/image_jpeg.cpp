@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <jpeglib.h>
 // jpeglib.h must come first.
@@ -25,6 +27,14 @@ namespace {
 // Progressive files can hold endless scans that each re-decode the whole image.
 constexpr int kMaxScans = 1000;
 
+// A harmless warning, kept with its place until the picture is known whole.
+struct HeldWarning {
+    char text[JMSG_LENGTH_MAX];
+    std::size_t offset;
+    int scan;
+    unsigned row, rows;
+};
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -36,6 +46,7 @@ struct ErrorManager {
     const uint8_t* data;
     std::size_t size;
     int loggedScan;  // the last scan whose arithmetic-coded data was logged as ending early
+    std::vector<HeldWarning>* held;  // harmless warnings, logged when the decode ends
 };
 
 [[noreturn]] void jumpOut(j_common_ptr cinfo) {
@@ -58,39 +69,71 @@ std::size_t inputOffset(const jpeg_decompress_struct& cinfo, const uint8_t* data
     return size;
 }
 
-// Whether the scan being read brings the first data of its coefficients, so that
-// rows it leaves out are rows the picture does not have: a sequential scan, or a
-// progressive file's first DC scan. Later scans only refine what is there.
-bool scanBringsRows(const jpeg_decompress_struct& d) { return !d.progressive_mode || (d.Ss == 0 && d.Ah == 0); }
+// A scan is being decoded: its rows are counted from the first. Between scans the
+// row count stands at the end of the scan before, and before the first it is zero.
+bool insideScan(const jpeg_decompress_struct& d) {
+    return d.input_scan_number > 0 && d.input_iMCU_row < d.total_iMCU_rows;
+}
 
-// Rows of the scan being read come after the one it is in. Between scans, the row
-// count stands at the end of the scan before.
-bool rowsRemain(const jpeg_decompress_struct& d) { return d.input_iMCU_row + 1 < d.total_iMCU_rows; }
-
-// The scan's data stopped before its last MCU row: the rest would be made up.
-bool rowsMissing(const jpeg_decompress_struct& d) { return scanBringsRows(d) && rowsRemain(d); }
+// " (scan <s>, MCU row <r> of <t>)", or nothing between scans (the row past the last).
+std::string rowPlace(int scan, unsigned row, unsigned rows) {
+    if (row > rows) return {};
+    return " (scan " + std::to_string(scan) + ", MCU row " + std::to_string(row) + " of " + std::to_string(rows) + ")";
+}
 
 // Logs "<source>: <what> at offset <n> (scan <s>, MCU row <r> of <t>)<after>".
 void logAtRow(const jpeg_decompress_struct& d, const char* what, unsigned row, const char* after) {
     const auto* err = reinterpret_cast<const ErrorManager*>(d.err);
     if (!err->source) return;
     try {
-        std::string where = " at offset " + std::to_string(inputOffset(d, err->data, err->size));
-        if (row <= d.total_iMCU_rows)
-            where += " (scan " + std::to_string(d.input_scan_number) + ", MCU row " + std::to_string(row) + " of " +
-                     std::to_string(d.total_iMCU_rows) + ")";
-        logLine(1, *err->source + ": " + what + where + after);
+        logLine(1, *err->source + ": " + what + " at offset " + std::to_string(inputOffset(d, err->data, err->size)) +
+                       rowPlace(d.input_scan_number, row, d.total_iMCU_rows) + after);
     } catch (...) {
         // A log line that cannot be made costs nothing but the line.
     }
 }
 
-void logWarning(j_common_ptr cinfo) {
+void logHeld(const std::vector<HeldWarning>& held, const std::string& source, const char* after) {
+    for (const HeldWarning& w : held) {
+        try {
+            logLine(1, source + ": " + w.text + " at offset " + std::to_string(w.offset) +
+                           rowPlace(w.scan, w.row, w.rows) + after);
+        } catch (...) {
+            // As in logAtRow.
+        }
+    }
+}
+
+// A warning that leaves every pixel decoded from the file is logged once the
+// picture is known whole; were it logged at once, a fault found later would
+// leave a line calling a refused picture whole.
+void holdWarning(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
     const auto& d = *reinterpret_cast<j_decompress_ptr>(cinfo);
-    char text[JMSG_LENGTH_MAX];
-    cinfo->err->format_message(cinfo, text);
-    logAtRow(d, text, d.input_iMCU_row + 1, "; the picture is whole");
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (!err->held) return;
+    try {
+        HeldWarning text{};
+        cinfo->err->format_message(cinfo, text.text);
+        text.offset = inputOffset(d, err->data, err->size);
+        text.scan = d.input_scan_number;
+        text.row = d.input_iMCU_row + 1;
+        text.rows = d.total_iMCU_rows;
+        err->held->push_back(text);
+    } catch (...) {
+        // A log line that cannot be kept costs nothing but the line.
+    }
+}
+
+// The data of the scan being read ended before its last MCU was decoded: the
+// library would go on from made-up bits, so the picture is refused, naming the
+// scan and the row.
+[[noreturn]] void refuseCutScan(j_common_ptr cinfo, const char* what) {
+    const auto& d = *reinterpret_cast<j_decompress_ptr>(cinfo);
+    std::snprintf(reinterpret_cast<ErrorManager*>(cinfo->err)->message, JMSG_LENGTH_MAX,
+                  "%s (scan %d, MCU row %u of %u)", what, d.input_scan_number, d.input_iMCU_row + 1,
+                  d.total_iMCU_rows);
+    jumpOut(cinfo);
 }
 
 // A scan that sends a coefficient of its band from other bits than the scans before
@@ -128,9 +171,9 @@ void describeProgression(const jpeg_decompress_struct& d, char* out) {
 }
 
 // The library "recovers" from missing or corrupt data by filling grey: a picture
-// so mended is refused. What leaves every row of the picture decoded passes, and
-// is logged: bytes between segments, a refining scan cut short, the last bits of
-// a scan missing in its last row, loose scan parameters, scans out of turn.
+// so mended is refused. What leaves every pixel decoded from the file passes, and
+// is logged: bytes between segments, loose scan parameters, scans out of turn, a
+// file that lacks only its end marker.
 void emitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     ++cinfo->err->num_warnings;
@@ -141,25 +184,28 @@ void emitMessage(j_common_ptr cinfo, int level) {
         case JWRN_JFIF_MAJOR:
         case JWRN_BOGUS_ICC: return;
         case JWRN_JPEG_EOF:
-            // Only where the end leaves rows without data does it matter. Huffman-coded
-            // data says so as it meets the end marker put in its place; arithmetic-coded
-            // data meets markers in silence, so for it the file's end is the only word.
+            // The library puts an end marker in the file's place. Huffman-coded data
+            // says when it needs bits past it (below); arithmetic-coded data takes
+            // zeros after a marker in silence, so the file's end met inside a scan,
+            // in any row, is the only word that its data is cut.
             err->ranOut = true;
-            if (d && d->arith_code && rowsRemain(*d)) break;
+            if (d && d->arith_code && insideScan(*d)) refuseCutScan(cinfo, "Premature end of JPEG file");
             return;
         case JWRN_HIT_MARKER:
-            if (d && rowsMissing(*d)) break;
-            logWarning(cinfo);
-            return;
+            // Raised only when a code needs bits past the scan's data, so some MCU
+            // of this scan, in whichever row and whatever kind of scan, is made up.
+            if (d) refuseCutScan(cinfo, err->ranOut ? "Premature end of JPEG file"
+                                                    : "Corrupt JPEG data: premature end of data segment");
+            break;
         case JWRN_BOGUS_PROGRESSION:
             if (d && sendsUnexpectedBits(*d)) {
                 describeProgression(*d, err->message);
                 jumpOut(cinfo);
             }
-            logWarning(cinfo);
+            holdWarning(cinfo);
             return;
         case JWRN_EXTRANEOUS_DATA:
-        case JWRN_NOT_SEQUENTIAL: logWarning(cinfo); return;
+        case JWRN_NOT_SEQUENTIAL: holdWarning(cinfo); return;
         default: break;
     }
     errorExit(cinfo);
@@ -201,6 +247,7 @@ void setUpErrors(ErrorManager& err) {
     err.data = nullptr;
     err.size = 0;
     err.loggedScan = 0;
+    err.held = nullptr;
 }
 
 struct Decoder {
@@ -315,7 +362,11 @@ struct Encoder {
 
 bool isJpeg(const uint8_t* data, std::size_t size) { return size >= 2 && data[0] == 0xFF && data[1] == 0xD8; }
 
-Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits) {
+namespace {
+
+// The caller logs the harmless warnings kept in `held`, whichever way this ends.
+Image readPicture(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits,
+                  std::vector<HeldWarning>& held) {
     if (!isJpeg(data, size)) failImage(source, "not a JPEG file", 0);
     Image image;
     const auto d = std::make_unique<Decoder>();
@@ -324,6 +375,7 @@ Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& sourc
     d->err.source = &source;
     d->err.data = data;
     d->err.size = size;
+    d->err.held = &held;
     if (setjmp(d->err.jump)) failImage(source, d->err.message, inputOffset(d->cinfo, data, size));
 
     openData(*d, data, size, limits);
@@ -348,6 +400,20 @@ Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& sourc
         failImage(source, missing, inputOffset(d->cinfo, data, size));
     // No jpeg_finish_decompress: a file that lacks only its end marker is still whole.
     return image;
+}
+
+}  // namespace
+
+Image decodeJpeg(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits) {
+    std::vector<HeldWarning> held;
+    try {
+        Image image = readPicture(data, size, source, limits, held);
+        logHeld(held, source, "; the picture is whole");
+        return image;
+    } catch (const ApiError&) {
+        logHeld(held, source, "");
+        throw;
+    }
 }
 
 std::vector<uint8_t> encodeJpeg(const Image& image, int quality, const std::string& dest) {

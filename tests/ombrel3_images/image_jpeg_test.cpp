@@ -316,20 +316,7 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     const Image original = gradient(96, 64);
     const std::vector<uint8_t> base = colourJpeg(original, Layout::Baseline);
     const std::vector<uint8_t> progressive = colourJpeg(original, Layout::Progressive);
-    // A scan that nothing after it refines, so that cut short it leaves later
-    // scans readable: the luminance's last refinement, the chrominance's only AC.
-    jpeg_scan_info script[] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 1},
-                               {1, {0, 0, 0, 0}, 1, 63, 1, 0}, {1, {1, 0, 0, 0}, 1, 63, 0, 0},
-                               {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
-    const std::vector<uint8_t> scripted = colourJpeg(original, Layout::Baseline, [&](jpeg_compress_struct& cinfo) {
-        cinfo.scan_info = script;
-        cinfo.num_scans = 5;
-    });
-    const std::size_t refinement = scanWhere(scripted, [](int ss, int ah) { return ss > 0 && ah > 0; });
-    const std::size_t firstAc = markers(scripted, 0xDA)[3];
-    ASSERT_LT(refinement, scripted.size());
     const std::size_t sos = markers(base, 0xDA)[0];
-    std::vector<uint8_t> lastBitsGone(base.begin(), base.end() - 4);
     // Arithmetic coding leaves out the zeros its data ends with, which rows of a
     // plain colour are made of: the decoder meets the end marker rows early.
     Image plainBelow = gradient(96, 320);
@@ -359,10 +346,6 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     } cases[] = {
         {"two zero bytes between header segments", inserted(base, findMarker(base, 0xDB), {0, 0}), warning},
         {"extraneous bytes before the scan", inserted(base, sos, std::vector<uint8_t>(300, 0x11)), warning},
-        {"a refinement scan cut short", halveScan(scripted, refinement), warning},
-        {"an AC scan cut short", halveScan(scripted, firstAc), warning},
-        {"the last bits of the only scan missing", inserted(lastBitsGone, lastBitsGone.size(), {0xFF, 0xD9}), warning},
-        {"the last bits and the end marker missing", lastBitsGone, warning},
         {"a stray byte before the end marker", inserted(progressive, progressive.size() - 2, {0x42}), {}},
         {"stray bytes before the end marker", inserted(progressive, progressive.size() - 2, std::vector<uint8_t>(20, 0x42)),
          warning},
@@ -561,6 +544,66 @@ TEST(ImageJpeg, ARefinementPastALostOneIsRefusedNamingTheScanAndComponent) {
     }
 }
 
+// A scan whose data stops short leaves MCUs that libjpeg makes up from zeros,
+// whatever kind of scan it is and in whichever row, the last one too: the file is
+// refused naming the scan and the row, though later scans follow, and a warning
+// held from before the fault is logged without calling the picture whole.
+TEST(ImageJpeg, AScanCutShortIsRefusedNamingItsScanAndRow) {
+    const Image original = gradient(96, 64);  // four MCU rows
+    const std::vector<uint8_t> base = colourJpeg(original, Layout::Baseline);
+    // A scan that nothing after it refines, so that cut short it leaves later
+    // scans readable: the luminance's last refinement, the chrominance's only AC.
+    jpeg_scan_info script[] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 1},
+                               {1, {0, 0, 0, 0}, 1, 63, 1, 0}, {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                               {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    const std::vector<uint8_t> scripted = colourJpeg(original, Layout::Baseline, [&](jpeg_compress_struct& cinfo) {
+        cinfo.scan_info = script;
+        cinfo.num_scans = 5;
+    });
+    const std::size_t refinement = scanWhere(scripted, [](int ss, int ah) { return ss > 0 && ah > 0; });
+    const std::size_t firstAc = markers(scripted, 0xDA)[3];
+    ASSERT_LT(refinement, scripted.size());
+    const std::vector<uint8_t> lastBitsGone(base.begin(), base.end() - 4);
+    const std::vector<uint8_t> ended = inserted(lastBitsGone, lastBitsGone.size(), {0xFF, 0xD9});
+    const std::string segment = "cannot read image /pictures/cut.jpg: Corrupt JPEG data: premature end of data segment";
+    const std::string file = "cannot read image /pictures/cut.jpg: Premature end of JPEG file";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string refusal;  // the refusal starts so
+        const char* logged;   // a line the log must hold, or null
+    } cases[] = {
+        {"a refinement scan cut short, the later scans after it", halveScan(scripted, refinement),
+         segment + " (scan 3, MCU row ", nullptr},
+        {"an AC scan cut short, the later scans after it", halveScan(scripted, firstAc), segment + " (scan 4, MCU row ",
+         nullptr},
+        {"the last bits of the only scan missing", ended, segment + " (scan 1, MCU row 4 of 4) at offset ", nullptr},
+        {"the last bits and the end marker missing", lastBitsGone,
+         file + " (scan 1, MCU row 4 of 4) at offset " + std::to_string(lastBitsGone.size()), nullptr},
+        {"stray bytes before the scan, its last bits missing",
+         inserted(ended, markers(ended, 0xDA)[0], std::vector<uint8_t>(300, 0x11)),
+         segment + " (scan 1, MCU row 4 of 4) at offset ", "/pictures/cut.jpg: Corrupt JPEG data: 300 extraneous bytes"},
+    };
+    std::string log;
+    ombrel::state().logFn = [](int32_t, const char* line, void* user) {
+        static_cast<std::string*>(user)->append(line).append("\n");
+    };
+    ombrel::state().logUser = &log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        const std::string text = refusalOf(c.bytes, "/pictures/cut.jpg");
+        EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
+        EXPECT_NE(text.find(" of 4) at offset "), std::string::npos) << text;
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+        EXPECT_EQ(log.find("whole"), std::string::npos) << log;
+    }
+    ombrel::state().logFn = nullptr;
+    ombrel::state().logUser = nullptr;
+}
+
 // Arithmetic-coded data meets a marker in silence and goes on with zeros; where the
 // marker is the file's own, that is how whole files end (see above) and the file
 // loads as libjpeg reads it. Where the file itself ends with rows of the scan to
@@ -573,10 +616,12 @@ TEST(ImageJpeg, ArithmeticDataTheFileEndsIsRefusedAndDataAMarkerEndsLoads) {
         const char* name;
         const std::vector<uint8_t>& file;
         std::size_t sos;
+        std::size_t scan;  // its number, from 1
         bool laterScans;  // scans after the one cut, missing with an end marker after the cut
-    } cutScans[] = {{"sequential", sequential, markers(sequential, 0xDA).front(), false},
-                    {"progressive, its first scan", progressive, markers(progressive, 0xDA).front(), true},
-                    {"progressive, its last scan", progressive, markers(progressive, 0xDA).back(), false}};
+    } cutScans[] = {{"sequential", sequential, markers(sequential, 0xDA).front(), 1, false},
+                    {"progressive, its first scan", progressive, markers(progressive, 0xDA).front(), 1, true},
+                    {"progressive, its last scan", progressive, markers(progressive, 0xDA).back(),
+                     markers(progressive, 0xDA).size(), false}};
     std::string log;
     ombrel::state().logFn = [](int32_t, const char* line, void* user) {
         static_cast<std::string*>(user)->append(line).append("\n");
@@ -588,9 +633,13 @@ TEST(ImageJpeg, ArithmeticDataTheFileEndsIsRefusedAndDataAMarkerEndsLoads) {
             const auto [begin, end] = scanData(scan.file, scan.sos);
             const std::size_t cut = begin + (end - begin) * std::size_t(quarter) / 4;
             const std::vector<uint8_t> head(scan.file.begin(), scan.file.begin() + long(cut));
-            EXPECT_EQ(refusalOf(head, "/pictures/cut.jpg"),
-                      "cannot read image /pictures/cut.jpg: Premature end of JPEG file at offset " +
-                          std::to_string(cut));
+            const std::string refusal = refusalOf(head, "/pictures/cut.jpg");
+            EXPECT_EQ(refusal.rfind("cannot read image /pictures/cut.jpg: Premature end of JPEG file (scan " +
+                                        std::to_string(scan.scan) + ", MCU row ",
+                                    0),
+                      0u)
+                << refusal;
+            EXPECT_NE(refusal.find(" of 20) at offset " + std::to_string(cut)), std::string::npos) << refusal;
 
             log.clear();
             const std::vector<uint8_t> ended = inserted(head, head.size(), {0xFF, 0xD9});
