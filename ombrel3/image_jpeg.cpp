@@ -197,6 +197,14 @@ void emitMessage(j_common_ptr cinfo, int level) {
             if (d) refuseCutScan(cinfo, err->ranOut ? "Premature end of JPEG file"
                                                     : "Corrupt JPEG data: premature end of data segment");
             break;
+        case JWRN_MUST_RESYNC:
+            // A restart marker missing where an interval's data ends: cut there, or lost.
+            if (d) {
+                char text[JMSG_LENGTH_MAX];
+                cinfo->err->format_message(cinfo, text);
+                refuseCutScan(cinfo, text);
+            }
+            break;
         case JWRN_BOGUS_PROGRESSION:
             if (d && sendsUnexpectedBits(*d)) {
                 describeProgression(*d, err->message);

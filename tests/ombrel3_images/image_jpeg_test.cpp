@@ -604,6 +604,80 @@ TEST(ImageJpeg, AScanCutShortIsRefusedNamingItsScanAndRow) {
     ombrel::state().logUser = nullptr;
 }
 
+// Cut every few bytes from its middle to its end, given an end marker after the
+// cut (Huffman coding; arithmetic-coded data so ended is another whole file) or
+// not, a file is refused, naming the scan when the cut falls in a scan's data,
+// or loads as the whole picture: a Huffman-coded one only when its end marker
+// alone is missing, an arithmetic-coded one where the decoder read no byte past
+// the cut.
+TEST(ImageJpeg, AFileCutAnywhereFromItsMiddleIsRefusedOrLoadsTheWholePicture) {
+    const Image picture = noisy(48, 64);  // four MCU rows of three
+    const Image oneRow = noisy(512, 8);
+    const auto restartEvery = [](unsigned mcus) {
+        return [mcus](jpeg_compress_struct& cinfo) { cinfo.restart_interval = mcus; };
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool arithmetic;
+    } files[] = {
+        {"baseline", colourJpeg(picture, Layout::Baseline), false},
+        {"progressive", colourJpeg(picture, Layout::Progressive), false},
+        {"arithmetic", colourJpeg(picture, Layout::Arithmetic), true},
+        {"arithmetic progressive", colourJpeg(picture, Layout::ArithmeticProgressive), true},
+        {"one MCU row", colourJpeg(oneRow, Layout::Baseline), false},
+        {"one MCU row, progressive", colourJpeg(oneRow, Layout::Progressive), false},
+        {"one MCU row, arithmetic", colourJpeg(oneRow, Layout::Arithmetic), true},
+        {"restart markers", colourJpeg(picture, Layout::Baseline, restartEvery(2)), false},
+        {"restart markers, progressive", colourJpeg(picture, Layout::Progressive, restartEvery(3)), false},
+        {"restart markers, arithmetic", colourJpeg(picture, Layout::Arithmetic, restartEvery(2)), true},
+    };
+    std::string log;
+    ombrel::state().logFn = [](int32_t, const char* line, void* user) {
+        static_cast<std::string*>(user)->append(line).append("\n");
+    };
+    ombrel::state().logUser = &log;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        std::shared_ptr<Image> whole;
+        ASSERT_EQ(refusalOf(f.bytes, "whole.jpg", &whole), "");
+        std::vector<std::pair<std::size_t, std::size_t>> data;  // each scan's entropy-coded bytes
+        for (std::size_t sos : markers(f.bytes, 0xDA)) data.push_back(scanData(f.bytes, sos));
+        const std::size_t size = f.bytes.size();
+        std::vector<std::size_t> cuts;
+        for (std::size_t cut = size / 2; cut < size - 2; cut += 3) cuts.push_back(cut);
+        cuts.insert(cuts.end(), {size - 2, size - 1});  // the end marker, or its second byte, missing
+        for (std::size_t cut : cuts) {
+            const bool onlyTheEndMissing = cut >= size - 2;
+            std::size_t scan = 0;  // the scan whose data the cut falls in, from 1
+            for (std::size_t i = 0; i < data.size(); ++i)
+                if (cut >= data[i].first && cut < data[i].second) scan = i + 1;
+            std::vector<std::pair<const char*, std::vector<uint8_t>>> variants = {
+                {"", std::vector<uint8_t>(f.bytes.begin(), f.bytes.begin() + long(cut))}};
+            if (!f.arithmetic) variants.push_back({", an end marker after it", inserted(variants[0].second, cut, {0xFF, 0xD9})});
+            for (const auto& [how, bytes] : variants) {
+                SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(size) + how);
+                log.clear();
+                std::shared_ptr<Image> image;
+                const std::string text = refusalOf(bytes, "/pictures/cut.jpg", &image);
+                if (text.empty()) {
+                    EXPECT_TRUE(onlyTheEndMissing || f.arithmetic) << "a cut file loaded";
+                    EXPECT_TRUE(image->rgba == whole->rgba) << "loaded as another picture";
+                    continue;
+                }
+                EXPECT_TRUE(f.arithmetic || !onlyTheEndMissing) << text;
+                EXPECT_NE(text.find(" at offset "), std::string::npos) << text;
+                EXPECT_EQ(log.find("whole"), std::string::npos) << log;
+                if (scan && text.find("scans missing") == std::string::npos) {
+                    EXPECT_NE(text.find("(scan " + std::to_string(scan) + ", MCU row "), std::string::npos) << text;
+                }
+            }
+        }
+    }
+    ombrel::state().logFn = nullptr;
+    ombrel::state().logUser = nullptr;
+}
+
 // Arithmetic-coded data meets a marker in silence and goes on with zeros; where the
 // marker is the file's own, that is how whole files end (see above) and the file
 // loads as libjpeg reads it. Where the file itself ends with rows of the scan to
