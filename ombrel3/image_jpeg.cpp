@@ -26,6 +26,8 @@ namespace {
 
 // Progressive files can hold endless scans that each re-decode the whole image.
 constexpr int kMaxScans = 1000;
+// Warnings logged of one file; past them, one line says more came.
+constexpr std::size_t kMaxHeldWarnings = 64;
 
 // A harmless warning, kept with its place until the picture is known whole.
 struct HeldWarning {
@@ -112,14 +114,19 @@ void holdWarning(j_common_ptr cinfo) {
     const auto& d = *reinterpret_cast<j_decompress_ptr>(cinfo);
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (!err->held) return;
+    // A file can be made of little but bytes between markers, each a warning.
+    if (err->held->size() > kMaxHeldWarnings) return;
     try {
-        HeldWarning text{};
-        cinfo->err->format_message(cinfo, text.text);
-        text.offset = inputOffset(d, err->data, err->size);
-        text.scan = d.input_scan_number;
-        text.row = d.input_iMCU_row + 1;
-        text.rows = d.total_iMCU_rows;
-        err->held->push_back(text);
+        HeldWarning warning{};
+        if (err->held->size() == kMaxHeldWarnings)
+            std::snprintf(warning.text, JMSG_LENGTH_MAX, "more warnings, the next");
+        else
+            cinfo->err->format_message(cinfo, warning.text);
+        warning.offset = inputOffset(d, err->data, err->size);
+        warning.scan = d.input_scan_number;
+        warning.row = d.input_iMCU_row + 1;
+        warning.rows = d.total_iMCU_rows;
+        err->held->push_back(warning);
     } catch (...) {
         // A log line that cannot be kept costs nothing but the line.
     }

@@ -335,6 +335,8 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     const std::size_t dcScan = markers(arithmeticProgressive, 0xDA)[0];
     const std::vector<std::size_t> progressiveScans = markers(progressive, 0xDA);
 
+    std::vector<uint8_t> strayComments;
+    for (int i = 0; i < 100; ++i) strayComments.insert(strayComments.end(), {0x42, 0xFF, 0xFE, 0x00, 0x02});
     const std::vector<std::string> warning = {"/pictures/odd.jpg: ", " at offset "};
     const std::vector<std::string> endsEarly = {"/pictures/odd.jpg: arithmetic-coded data ends early at offset "};
     const std::vector<std::string> endsInFirstScan = {"/pictures/odd.jpg: arithmetic-coded data ends early at offset ",
@@ -346,6 +348,9 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
     } cases[] = {
         {"two zero bytes between header segments", inserted(base, findMarker(base, 0xDB), {0, 0}), warning},
         {"extraneous bytes before the scan", inserted(base, sos, std::vector<uint8_t>(300, 0x11)), warning},
+        {"a hundred comments, each after a stray byte", inserted(base, sos, strayComments),
+         {"/pictures/odd.jpg: Corrupt JPEG data: 1 extraneous bytes before marker 0xfe at offset ",
+          "/pictures/odd.jpg: more warnings, the next at offset "}},
         {"a stray byte before the end marker", inserted(progressive, progressive.size() - 2, {0x42}), {}},
         {"stray bytes before the end marker", inserted(progressive, progressive.size() - 2, std::vector<uint8_t>(20, 0x42)),
          warning},
