@@ -45,11 +45,13 @@ struct Mesh {
 };
 
 // What a text file writes between the numbers of an item, after an item that
-// another follows, and after a list's last item.
+// another follows, and after a list's last item; `first`, when given, after a
+// list's first item instead.
 struct Punctuation {
     const char* label;
     std::string inVector = ";", between = ",", last = ";";
     std::string betweenIndices = ",", lastIndex = ";;";
+    std::string inFace = ",", first = "";
 };
 
 // A file of the mesh, and where its Mesh object starts.
@@ -62,7 +64,8 @@ struct Written {
 Written text(const Mesh& m, const Mesh& counts, const Punctuation& p) {
     auto items = [&](const std::vector<std::string>& each) {
         std::string s;
-        for (std::size_t i = 0; i < each.size(); ++i) s += " " + each[i] + (i + 1 < each.size() ? p.between : p.last) + "\n";
+        for (std::size_t i = 0; i < each.size(); ++i)
+            s += " " + each[i] + (i + 1 == each.size() ? p.last : i == 0 && !p.first.empty() ? p.first : p.between) + "\n";
         return s;
     };
     auto vectors = [&](const std::vector<Vec>& list, std::size_t count) {
@@ -78,7 +81,7 @@ Written text(const Mesh& m, const Mesh& counts, const Punctuation& p) {
         std::vector<std::string> each;
         for (const Face& f : list) {
             std::string item = std::to_string(f.size()) + ";";
-            for (std::size_t i = 0; i < f.size(); ++i) item += std::to_string(f[i]) + (i + 1 < f.size() ? "," : ";");
+            for (std::size_t i = 0; i < f.size(); ++i) item += std::to_string(f[i]) + (i + 1 < f.size() ? p.inFace : ";");
             each.push_back(item);
         }
         return " " + std::to_string(count) + ";\n" + items(each);
@@ -178,6 +181,7 @@ Written binary(const Mesh& m, const Mesh& counts, const Layout& layout) {
 
 const Punctuation kStandard{"x;y;z;, then x;y;z;;"};
 const Punctuation kEveryItemEnds{"';;' after every item", ";", ";", ";"};
+const Punctuation kFirstItemEnds{"';;' after the first item, ';,' after the others", ";", ",", ";", ",", ";;", ",", ";"};
 const Layout kLayouts[] = {{"binary"}, {"binary, 64-bit floats", true}, {"binary, a token per item", false, true}};
 
 // Our axes: the file's y and z swapped.
@@ -194,7 +198,7 @@ TEST_F(EngineTest, XListShortOfItsCountOrPastItIsRefusedNamingTheListAtTheMesh) 
     };
     const Mesh whole;
     std::vector<Form> forms;
-    for (const Punctuation* p : {&kStandard, &kEveryItemEnds})
+    for (const Punctuation* p : {&kStandard, &kEveryItemEnds, &kFirstItemEnds})
         forms.push_back({p->label, [&whole, p](const Mesh& m) { return text(m, whole, *p); }});
     for (const Layout& layout : kLayouts)
         forms.push_back({layout.label, [&](const Mesh& m) { return binary(m, whole, layout); }});
@@ -232,6 +236,10 @@ TEST_F(EngineTest, XModelsLoadWithTheirCountsInEveryPunctuationAndLayout) {
         {"spaces and a comment between separators", "; ", " ,", " // the list ends\n ;", ", ", " ; ;"},
         {"material indices end with one ';'", ";", ",", ";", ",", ";"},
         {"material indices each end with ','", ";", ",", ";", ",", ","},
+        kFirstItemEnds,
+        {"';;' after the first item, ';,' after the others and the last", ";", ",", ",", ",", ";;", ",", ";"},
+        {"';,' and ';' inside items, ';;' between them", ";,", ";", ";", ",", ";;", ";", ","},
+        {"';;' inside items, ',' after the first", ";;", ";", ";", ";", ";", ";,", ","},
     };
     for (const Punctuation& p : punctuations) forms.push_back({p.label, text(m, m, p)});
     for (const Layout& layout : kLayouts) forms.push_back({layout.label, binary(m, m, layout)});
@@ -316,4 +324,40 @@ TEST_F(EngineTest, XVertexColoursPastTheirCountAreRefused) {
         EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
         EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
     }
+}
+
+// A C runtime writes a number that is none as "1.#INF00", "-1.#IND00" or
+// "1.#QNAN0": refused where it stands, naming the mesh, never read as the 1
+// before its '#' with the rest of the line (and the list's end) a comment.
+TEST_F(EngineTest, XCRuntimeNonNumbersAreRefusedNamingTheMeshAtTheirOffset) {
+    constexpr double kMarker = 7.25;
+    struct Place {
+        const char* label;
+        void (*mark)(Mesh&);
+        const char* object;
+    };
+    const Place places[] = {
+        {"vertex", [](Mesh& m) { m.vertices[1][2] = kMarker; }, "Mesh \"plate\" in Frame \"Body\""},
+        {"normal", [](Mesh& m) { m.normals[2][0] = kMarker; }, "MeshNormals in Mesh \"plate\""},
+        {"last texture coordinate", [](Mesh& m) { m.uvs.back()[1] = kMarker; }, "MeshTextureCoords in Mesh \"plate\""},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("plate.x");
+    for (const Place& place : places)
+        for (const char* word : {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0"}) {
+            SCOPED_TRACE(std::string(place.label) + " " + word);
+            Mesh m;
+            place.mark(m);
+            std::string data = text(m, m, kStandard).data;
+            const std::size_t at = data.find(std::to_string(kMarker));
+            ASSERT_NE(at, std::string::npos);
+            data.replace(at, std::to_string(kMarker).size(), word);
+            writeText(path, data);
+            EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+            EXPECT_NE(lastError().find(path + ": offset " + std::to_string(at) + ": number " + word + " in " + place.object +
+                                       " is not finite"),
+                      std::string::npos)
+                << lastError();
+            EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
+        }
 }
