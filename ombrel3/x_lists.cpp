@@ -1,6 +1,7 @@
 #include "x_lists.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace ombrel::xfile {
 namespace {
@@ -69,33 +70,38 @@ public:
         return r;
     }
 
-    // Where the file marks the end of list `p`, read from its count at `start`:
-    // the item numbers (1-based) whose last number carries the mark, before the
-    // count (the nearest ones) and past it (the first ones).
-    void listEnds(std::size_t p, std::size_t start, std::size_t count, std::vector<std::pair<std::size_t, std::size_t>>& before,
-               std::vector<std::pair<std::size_t, std::size_t>>& after) const {
+    // Where the file marks the end of list `p`, read item by item from its
+    // count at `start`: before the count (the nearest places), past it (the
+    // first ones), and whether a binary list token goes on past the count.
+    struct Ends {
+        std::vector<std::pair<std::size_t, std::size_t>> before, after;  // item (1-based), where it ends
+        bool runGoesOn = false;  // a binary list token goes on past the count's last item
+    };
+    Ends listEnds(std::size_t p, std::size_t start, std::size_t count) const {
+        Ends ends;
         std::size_t at = start + 1;
         for (std::size_t item = 1;; ++item) {
             std::size_t end = 0;
             int markAt = 1;
             if (parts_[p].kind == Part::Fixed) {
-                if (nums_.size() - at < parts_[p].size) return;
+                if (nums_.size() - at < parts_[p].size) return ends;
                 end = at + parts_[p].size;
             } else {
-                if (at >= nums_.size() || !isCount(nums_[at]) || nums_[at] > double(nums_.size() - at - 1)) return;
+                if (at >= nums_.size() || !isCount(nums_[at]) || nums_[at] > double(nums_.size() - at - 1)) return ends;
                 const auto k = static_cast<std::size_t>(nums_[at]);
                 end = at + 1 + k;
                 // With no corners, the count's second separator ends the list ("0;;,").
                 if (k == 0) markAt = 2;
             }
-            if (marksListEnd(follow_[end - 1], markAt)) {
-                if (item < count) {
-                    before.emplace_back(item, end);
-                    if (before.size() > kTriedEnds) before.erase(before.begin());
-                } else if (item > count) {
-                    after.emplace_back(item, end);
-                    if (after.size() == kTriedEnds) return;
-                }
+            const bool marked = marksListEnd(follow_[end - 1], markAt);
+            if (item == count) {
+                ends.runGoesOn = follow_[end - 1] == kRunGoesOn;
+            } else if (marked && item < count) {
+                ends.before.emplace_back(item, end);
+                if (ends.before.size() > kTriedEnds) ends.before.erase(ends.before.begin());
+            } else if (marked) {
+                ends.after.emplace_back(item, end);
+                if (ends.after.size() == kTriedEnds) return ends;
             }
             at = end;
         }
@@ -118,7 +124,6 @@ private:
 void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlace& at, const std::string& source) {
     const PartReader reader(o, parts);
     const PartReader::Reading whole = reader.read(0, 0);
-    if (whole.fault == PartReader::Fault::None) return;
     auto refuse = [&](const std::string& what) { failAt(source, at.offset, at.label + ": " + what); };
     auto shortOf = [&](const Part& p, std::size_t done, std::size_t count) {
         refuse("the " + std::string(p.name) + " ends after " + std::to_string(done) + " of the " + std::to_string(count) +
@@ -128,19 +133,38 @@ void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlac
         refuse("the " + std::string(p.name) + " holds more than the " + std::to_string(count) + " items its count announces");
     };
 
-    // A list the file ends early or late explains a break further on when the
-    // rest reads by its counts from that end.
+    // A list the file ends early or late, where the rest then reads by its
+    // counts from that end, is the list at fault.
+    auto explain = [&](std::size_t p, std::size_t count, const PartReader::Ends& ends) {
+        for (auto it = ends.before.rbegin(); it != ends.before.rend(); ++it)
+            if (reader.read(it->second, p + 1).fault == PartReader::Fault::None) shortOf(parts[p], it->first, count);
+        for (const auto& [item, end] : ends.after)
+            if (reader.read(end, p + 1).fault == PartReader::Fault::None) longOf(parts[p], count);
+    };
+    auto countAt = [&](std::size_t p) {
+        const double c = o.nums.size() > whole.starts[p] ? o.nums[whole.starts[p]] : -1;
+        return isCount(c) ? static_cast<std::size_t>(c) : SIZE_MAX;
+    };
+
+    if (whole.fault == PartReader::Fault::None) {
+        // Read by the counts, the object holds together: text separators that
+        // disagree are the exporter's (where they tell another reading that
+        // holds together too, the counts decide, as every reader's do). A
+        // binary list token that goes on past the count of a list another part
+        // follows holds items past it, though: that part starts with a count,
+        // another kind of token.
+        for (std::size_t p = 0; p + 1 < parts.size(); ++p) {
+            const std::size_t count = countAt(p);
+            if (parts[p].kind == Part::Value || count == 0) continue;
+            if (reader.listEnds(p, whole.starts[p], count).runGoesOn) longOf(parts[p], count);
+        }
+        return;
+    }
     for (std::size_t p = 0; p <= whole.part && p < whole.starts.size(); ++p) {
         if (parts[p].kind == Part::Value) continue;
-        const double c = o.nums.size() > whole.starts[p] ? o.nums[whole.starts[p]] : -1;
-        if (!isCount(c)) break;
-        const auto count = static_cast<std::size_t>(c);
-        std::vector<std::pair<std::size_t, std::size_t>> before, after;
-        reader.listEnds(p, whole.starts[p], count, before, after);
-        for (auto it = before.rbegin(); it != before.rend(); ++it)
-            if (reader.read(it->second, p + 1).fault == PartReader::Fault::None) shortOf(parts[p], it->first, count);
-        for (const auto& [item, end] : after)
-            if (reader.read(end, p + 1).fault == PartReader::Fault::None) longOf(parts[p], count);
+        const std::size_t count = countAt(p);
+        if (count == SIZE_MAX) break;
+        explain(p, count, reader.listEnds(p, whole.starts[p], count));
     }
 
     const Part& part = parts[whole.part];

@@ -361,3 +361,46 @@ TEST_F(EngineTest, XCRuntimeNonNumbersAreRefusedNamingTheMeshAtTheirOffset) {
             EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
         }
 }
+
+// In binary, a face count is an integer token: floats that go on in the
+// vertices' token past their count are vertices past it, even where the
+// numbers would read as a face list by their counts.
+TEST_F(EngineTest, XBinaryFloatsPastTheVertexCountAreRefusedThoughTheCountsRead) {
+    struct Case {
+        const char* label;
+        std::vector<Vec> tokens;  // float tokens after the vertex count 3
+        std::vector<uint32_t> faces;
+        const char* refusal;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"three vertices, one face", {{0, 0, 0, 1, 0, 0, 0, 1, 0}}, {1, 3, 0, 1, 2}, nullptr},
+        {"a fourth in the same token", {{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 3, 0}}, {1, 2},
+         "the vertex list holds more than the 3 items its count announces"},
+        {"a fourth in a token of its own", {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 3, 0}}, {1, 2},
+         "the vertex list holds more than the 3 items its count announces"},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("tri.x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string data = "xof 0303bin 0032";
+        XBinaryTokens t(data);
+        t.name("Mesh");
+        t.name("tri");
+        t.open();
+        t.ints({3});
+        for (const Vec& floats : c.tokens) t.floats(floats);
+        t.ints(c.faces);
+        t.close();
+        writeText(path, data);
+        const int32_t loaded = OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR);
+        if (!c.refusal) {
+            EXPECT_EQ(loaded, 0) << lastError();
+            EXPECT_EQ(OMBREL_group_get_number_of_polygons(OMBREL_group_get_using_name("tri")), 1);
+            continue;
+        }
+        EXPECT_EQ(loaded, -1);
+        EXPECT_NE(lastError().find(path + ": offset 16: Mesh \"tri\": " + c.refusal), std::string::npos) << lastError();
+        EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
+    }
+}
