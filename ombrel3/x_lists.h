@@ -11,14 +11,14 @@
 namespace ombrel::xfile {
 
 // One part of an object's numbers: a single value, or a list (its count, then
-// that many items).
+// that many items). An item of a Counted list is itself a count, then that
+// many numbers (a face).
 struct Part {
     enum Kind { Value, Fixed, Counted };
     Kind kind;
     const char* name;      // "vertex list", "material count"
     std::size_t size = 0;  // Fixed: the numbers of each item
 };
-// An item of a Counted list is itself a count, then that many numbers (a face).
 inline Part value(const char* name) { return {Part::Value, name}; }
 inline Part fixedList(const char* name, std::size_t size) { return {Part::Fixed, name, size}; }
 inline Part countedList(const char* name) { return {Part::Counted, name}; }
@@ -30,10 +30,11 @@ struct MeshPlace {
 };
 
 // Throws unless the object's numbers are exactly the parts in order, each list
-// read by its count whatever separators stand between its numbers. A refusal
-// names the list at fault: one the file marks as ending before its count is
-// met, or whose items go on past it, where the rest then reads by its counts;
-// otherwise the list where reading by the counts breaks down.
+// read by its count whatever separators stand between its numbers, and no
+// binary list token goes on past the count of a list another part follows.
+// A refusal names the list at fault: one the file marks as ending before its
+// count is met, or whose items go on past it, where the rest then reads by its
+// counts; otherwise the list where reading by the counts breaks down.
 void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlace& at, const std::string& source);
 
 // Reads numbers of one object in order, refusing to run past its end.

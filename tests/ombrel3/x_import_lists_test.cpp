@@ -1,7 +1,9 @@
-// A .x mesh is read list by list: written in the punctuation and token layouts
-// exporters use, a model loads with its counts; a list one item short of its
-// count or one item past it is refused naming the list, at the mesh; a face of
-// fewer than three corners is left out with a line in the log.
+// A .x mesh is read list by list, each by its count: written in the punctuation
+// and token layouts exporters use, loose separators included, a model loads
+// with its counts; a list one item short of its count or one item past it is
+// refused naming the list, at the mesh; a face of fewer than three corners is
+// left out with a line in the log; a C runtime's not-a-number is refused where
+// it stands.
 #include "world_file_helpers.h"
 #include "x_binary_tokens.h"
 
