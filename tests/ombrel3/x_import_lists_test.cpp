@@ -1,7 +1,9 @@
-// A .x mesh is read list by list: written in the punctuation and token layouts
-// exporters use, a model loads with its counts; a list one item short of its
-// count or one item past it is refused naming the list, at the mesh; a face of
-// fewer than three corners is left out with a line in the log.
+// A .x mesh is read list by list, each by its count: written in the punctuation
+// and token layouts exporters use, loose separators included, a model loads
+// with its counts; a list one item short of its count or one item past it is
+// refused naming the list, at the mesh; a face of fewer than three corners is
+// left out with a line in the log; a C runtime's not-a-number is refused where
+// it stands.
 #include "world_file_helpers.h"
 #include "x_binary_tokens.h"
 
@@ -45,11 +47,13 @@ struct Mesh {
 };
 
 // What a text file writes between the numbers of an item, after an item that
-// another follows, and after a list's last item.
+// another follows, and after a list's last item; `first`, when given, after a
+// list's first item instead.
 struct Punctuation {
     const char* label;
     std::string inVector = ";", between = ",", last = ";";
     std::string betweenIndices = ",", lastIndex = ";;";
+    std::string inFace = ",", first = "";
 };
 
 // A file of the mesh, and where its Mesh object starts.
@@ -62,7 +66,8 @@ struct Written {
 Written text(const Mesh& m, const Mesh& counts, const Punctuation& p) {
     auto items = [&](const std::vector<std::string>& each) {
         std::string s;
-        for (std::size_t i = 0; i < each.size(); ++i) s += " " + each[i] + (i + 1 < each.size() ? p.between : p.last) + "\n";
+        for (std::size_t i = 0; i < each.size(); ++i)
+            s += " " + each[i] + (i + 1 == each.size() ? p.last : i == 0 && !p.first.empty() ? p.first : p.between) + "\n";
         return s;
     };
     auto vectors = [&](const std::vector<Vec>& list, std::size_t count) {
@@ -78,7 +83,7 @@ Written text(const Mesh& m, const Mesh& counts, const Punctuation& p) {
         std::vector<std::string> each;
         for (const Face& f : list) {
             std::string item = std::to_string(f.size()) + ";";
-            for (std::size_t i = 0; i < f.size(); ++i) item += std::to_string(f[i]) + (i + 1 < f.size() ? "," : ";");
+            for (std::size_t i = 0; i < f.size(); ++i) item += std::to_string(f[i]) + (i + 1 < f.size() ? p.inFace : ";");
             each.push_back(item);
         }
         return " " + std::to_string(count) + ";\n" + items(each);
@@ -178,6 +183,7 @@ Written binary(const Mesh& m, const Mesh& counts, const Layout& layout) {
 
 const Punctuation kStandard{"x;y;z;, then x;y;z;;"};
 const Punctuation kEveryItemEnds{"';;' after every item", ";", ";", ";"};
+const Punctuation kFirstItemEnds{"';;' after the first item, ';,' after the others", ";", ",", ";", ",", ";;", ",", ";"};
 const Layout kLayouts[] = {{"binary"}, {"binary, 64-bit floats", true}, {"binary, a token per item", false, true}};
 
 // Our axes: the file's y and z swapped.
@@ -194,7 +200,7 @@ TEST_F(EngineTest, XListShortOfItsCountOrPastItIsRefusedNamingTheListAtTheMesh) 
     };
     const Mesh whole;
     std::vector<Form> forms;
-    for (const Punctuation* p : {&kStandard, &kEveryItemEnds})
+    for (const Punctuation* p : {&kStandard, &kEveryItemEnds, &kFirstItemEnds})
         forms.push_back({p->label, [&whole, p](const Mesh& m) { return text(m, whole, *p); }});
     for (const Layout& layout : kLayouts)
         forms.push_back({layout.label, [&](const Mesh& m) { return binary(m, whole, layout); }});
@@ -232,6 +238,10 @@ TEST_F(EngineTest, XModelsLoadWithTheirCountsInEveryPunctuationAndLayout) {
         {"spaces and a comment between separators", "; ", " ,", " // the list ends\n ;", ", ", " ; ;"},
         {"material indices end with one ';'", ";", ",", ";", ",", ";"},
         {"material indices each end with ','", ";", ",", ";", ",", ","},
+        kFirstItemEnds,
+        {"';;' after the first item, ';,' after the others and the last", ";", ",", ",", ",", ";;", ",", ";"},
+        {"';,' and ';' inside items, ';;' between them", ";,", ";", ";", ",", ";;", ";", ","},
+        {"';;' inside items, ',' after the first", ";;", ";", ";", ";", ";", ";,", ","},
     };
     for (const Punctuation& p : punctuations) forms.push_back({p.label, text(m, m, p)});
     for (const Layout& layout : kLayouts) forms.push_back({layout.label, binary(m, m, layout)});
@@ -314,6 +324,85 @@ TEST_F(EngineTest, XVertexColoursPastTheirCountAreRefused) {
         }
         EXPECT_EQ(loaded, -1);
         EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
+        EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
+    }
+}
+
+// A C runtime writes a number that is none as "1.#INF00", "-1.#IND00" or
+// "1.#QNAN0": refused where it stands, naming the mesh, never read as the 1
+// before its '#' with the rest of the line (and the list's end) a comment.
+TEST_F(EngineTest, XCRuntimeNonNumbersAreRefusedNamingTheMeshAtTheirOffset) {
+    constexpr double kMarker = 7.25;
+    struct Place {
+        const char* label;
+        void (*mark)(Mesh&);
+        const char* object;
+    };
+    const Place places[] = {
+        {"vertex", [](Mesh& m) { m.vertices[1][2] = kMarker; }, "Mesh \"plate\" in Frame \"Body\""},
+        {"normal", [](Mesh& m) { m.normals[2][0] = kMarker; }, "MeshNormals in Mesh \"plate\""},
+        {"last texture coordinate", [](Mesh& m) { m.uvs.back()[1] = kMarker; }, "MeshTextureCoords in Mesh \"plate\""},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("plate.x");
+    for (const Place& place : places)
+        for (const char* word : {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0"}) {
+            SCOPED_TRACE(std::string(place.label) + " " + word);
+            Mesh m;
+            place.mark(m);
+            std::string data = text(m, m, kStandard).data;
+            const std::size_t at = data.find(std::to_string(kMarker));
+            ASSERT_NE(at, std::string::npos);
+            data.replace(at, std::to_string(kMarker).size(), word);
+            writeText(path, data);
+            EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+            EXPECT_NE(lastError().find(path + ": offset " + std::to_string(at) + ": number " + word + " in " + place.object +
+                                       " is not finite"),
+                      std::string::npos)
+                << lastError();
+            EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
+        }
+}
+
+// In binary, a face count is an integer token: floats that go on in the
+// vertices' token past their count are vertices past it, even where the
+// numbers would read as a face list by their counts.
+TEST_F(EngineTest, XBinaryFloatsPastTheVertexCountAreRefusedThoughTheCountsRead) {
+    struct Case {
+        const char* label;
+        std::vector<Vec> tokens;  // float tokens after the vertex count 3
+        std::vector<uint32_t> faces;
+        const char* refusal;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"three vertices, one face", {{0, 0, 0, 1, 0, 0, 0, 1, 0}}, {1, 3, 0, 1, 2}, nullptr},
+        {"a fourth in the same token", {{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 3, 0}}, {1, 2},
+         "the vertex list holds more than the 3 items its count announces"},
+        {"a fourth in a token of its own", {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 3, 0}}, {1, 2},
+         "the vertex list holds more than the 3 items its count announces"},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("tri.x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string data = "xof 0303bin 0032";
+        XBinaryTokens t(data);
+        t.name("Mesh");
+        t.name("tri");
+        t.open();
+        t.ints({3});
+        for (const Vec& floats : c.tokens) t.floats(floats);
+        t.ints(c.faces);
+        t.close();
+        writeText(path, data);
+        const int32_t loaded = OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR);
+        if (!c.refusal) {
+            EXPECT_EQ(loaded, 0) << lastError();
+            EXPECT_EQ(OMBREL_group_get_number_of_polygons(OMBREL_group_get_using_name("tri")), 1);
+            continue;
+        }
+        EXPECT_EQ(loaded, -1);
+        EXPECT_NE(lastError().find(path + ": offset 16: Mesh \"tri\": " + c.refusal), std::string::npos) << lastError();
         EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
     }
 }

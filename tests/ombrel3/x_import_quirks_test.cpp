@@ -82,6 +82,13 @@ TEST_F(EngineTest, XExporterQuirksLoadAsTheSameModelWithout) {
         {"digit names", model(digits), {}, "294"},
         {"names starting with digits", model(marked), {}, "3ds-body.01"},
         {"digit names and a stray brace", model(digits) + "}\n", {model(digits).size()}, "7"},
+        {"templates open and restricted",
+         insertAt(plain, afterMaterial,
+                  "template Open {\n <3D82AB43-62DA-11cf-AB39-0020AF71E433>\n DWORD n;\n array FLOAT v[n];\n [...]\n}\n"
+                  "template Restricted {\n <3D82AB44-62DA-11cf-AB39-0020AF71E433>\n"
+                  " [Material <3D82AB4D-62DA-11cf-AB39-0020AF71E433>, TextureFilename]\n}\n"),
+         {},
+         "Body"},
     };
     FileFolder dir;
     const std::string path = dir.file("model.x");
@@ -140,6 +147,11 @@ TEST_F(EngineTest, XMissingOrContradictoryDataIsRefusedAtItsOffset) {
     const std::string unknownMaterial = replaced("{ Red }", "{ 295 }");
     const std::string unclosed = plain.substr(0, plain.find("AnimationSet") - 2);
     const std::string noBrace = replaced("Frame Arm {", "Frame 12 34 {");
+    // A template that lost its '}' would take the objects after it along.
+    const std::string openTemplate = "template Vector {\n <3D82AB5E-62DA-11cf-AB39-0020AF71E433>\n FLOAT x;\n FLOAT y;\n";
+    const std::string beforeFrame = insertAt(plain, plain.find("Frame "), openTemplate);
+    const std::string beforeMesh = insertAt(nested(0, "1"), 17, openTemplate);
+    const std::string atTheEnd = plain + openTemplate;
     const Case cases[] = {
         {"a face with fewer corners than announced", shortFace, shortFace.find("Mesh ")},
         {"a material without its colour", noColour, noColour.find("Material Red")},
@@ -151,6 +163,9 @@ TEST_F(EngineTest, XMissingOrContradictoryDataIsRefusedAtItsOffset) {
         {"two frames scaled by 1e20", twoBy1e20, lastFrame(twoBy1e20)},
         {"ten frames scaled by 3e38", tenBy3e38, lastFrame(tenBy3e38)},
         {"two moves of 3e38", translatedAway, translatedAway.find("Frame b")},
+        {"a template without its '}' before a frame", beforeFrame, beforeFrame.find("template")},
+        {"a template without its '}' before a mesh", beforeMesh, beforeMesh.find("template")},
+        {"the file ends inside a template", atTheEnd, plain.size()},
     };
     FileFolder dir;
     const std::string path = dir.file("bad.x");

@@ -295,6 +295,53 @@ TEST_F(EngineTest, XTemplateNamesMatchInAnyCaseInEveryForm) {
         }
 }
 
+// A material is named from wherever the file declared it before the mesh that
+// names it: inside the mesh's frame, another frame or another mesh's list.
+TEST_F(EngineTest, XMaterialsDeclaredInFramesAndMaterialListsAreNamed) {
+    auto material = [](const char* name, float r, float g, float b) {
+        return XNode{"Material", name, {}, {r, g, b, 1, 0, 0, 0, 0, 0, 0, 0}, {}, {}, {}, {}};
+    };
+    // A triangle whose one face takes the list's first material.
+    auto triangle = [](const char* name, XNode list) {
+        XNode mesh{"Mesh", name, {3}, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 3, 0, 1, 2}, {}, {}, {}};
+        mesh.kids.push_back(std::move(list));
+        return mesh;
+    };
+    auto naming = [](const char* material) { return XNode{"MeshMaterialList", "", {1, 1}, {}, {0}, {}, {material}, {}}; };
+    auto frame = [](const char* name, std::vector<XNode> kids) { return XNode{"Frame", name, {}, {}, {}, {}, {}, kids}; };
+    XNode holding = naming("Red");
+    holding.refs.clear();
+    holding.kids.push_back(material("Shared", 0, 0, 1));
+    const struct {
+        const char* label;
+        std::vector<XNode> objects;  // the last mesh's face is blue
+    } cases[] = {
+        {"in the frame of its mesh",
+         {frame("Frame2Torso", {material("TorsoMate0rial0", 0, 0, 1), triangle("torso", naming("TorsoMate0rial0"))})}},
+        {"in a frame before",
+         {frame("Head", {material("Skin", 0, 0, 1)}), frame("Legs", {triangle("legs", naming("Skin"))})}},
+        {"in another mesh's material list", {triangle("first", holding), triangle("second", naming("Shared"))}},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("figure.x");
+    for (const auto& c : cases)
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (binary ? ", binary" : ", text"));
+            std::string data = binary ? "xof 0303bin 0032" : "xof 0303txt 0032\n";
+            for (const XNode& n : c.objects) binary ? spellBinary(n, asWritten, data) : spellText(n, asWritten, data);
+            writeText(path, data);
+            ASSERT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+            int32_t last = 0;
+            for (int32_t p = OMBREL_group_get_first_polygon(0); p; p = OMBREL_polygon_get_next(p)) last = p;
+            ASSERT_NE(last, 0);
+            int32_t r, g, b;
+            OMBREL_polygon_get_color(last, &r, &g, &b);
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(g, 0);
+            EXPECT_EQ(b, 255);
+        }
+}
+
 TEST_F(EngineTest, XTextureNotFoundIsLoggedWithTheNameLookedFor) {
     FileFolder dir;
     const std::string path = dir.file("cube.x");

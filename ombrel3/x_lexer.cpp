@@ -1,0 +1,234 @@
+#include "x_lexer.h"
+
+#include "api_support.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace ombrel::xfile {
+
+void failAt(const std::string& source, std::size_t offset, const std::string& what) {
+    throw ApiError(source + ": offset " + std::to_string(offset) + ": " + what);
+}
+
+namespace {
+
+class TextLexer : public Lexer {
+public:
+    TextLexer(std::string_view data, const std::string& source) : d_(data), source_(source) {}
+
+    Token next() override {
+        skip();
+        Token t;
+        t.offset = p_;
+        if (p_ >= d_.size()) return t;
+        char c = d_[p_];
+        if (c == '{' || c == '}') {
+            ++p_;
+            t.type = c == '{' ? Tok::OBrace : Tok::CBrace;
+            return t;
+        }
+        if (c == ';' || c == ',') {
+            t.type = Tok::Separator;
+            t.text = d_.substr(p_++, 1);
+            return t;
+        }
+        if (c == '"') {
+            std::size_t end = d_.find('"', p_ + 1);
+            if (end == std::string_view::npos) failAt(source_, p_, "unterminated string");
+            t.type = Tok::String;
+            t.text = d_.substr(p_ + 1, end - p_ - 1);
+            p_ = end + 1;
+            return t;
+        }
+        if (c == '<') {
+            std::size_t end = d_.find('>', p_ + 1);
+            if (end == std::string_view::npos) failAt(source_, p_, "unterminated GUID");
+            t.type = Tok::Guid;
+            p_ = end + 1;
+            return t;
+        }
+        std::size_t s = p_;
+        while (p_ < d_.size() && !isDelimiter(d_[p_])) ++p_;
+        if (p_ == s) failAt(source_, s, std::string("unexpected character '") + c + "'");
+        std::string_view num = d_.substr(s, p_ - s);
+        if (num[0] == '+') num.remove_prefix(1);
+        double v = 0;
+        auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+        const bool whole = !num.empty() && end == num.data() + num.size();
+        if (whole && p_ < d_.size() && d_[p_] == '#') {
+            // A C runtime's "1.#INF00", "-1.#IND00", "1.#QNAN0": one word, and
+            // no number a coordinate can take, not a number and a comment.
+            while (p_ < d_.size() && (d_[p_] == '#' || !isDelimiter(d_[p_]))) ++p_;
+            const std::string_view rest = d_.substr(s, p_ - s);
+            t.type = Tok::Number;
+            t.text = rest;
+            t.value = rest.find("#INF") == std::string_view::npos ? std::numeric_limits<double>::quiet_NaN()
+                      : rest[0] == '-'                             ? -std::numeric_limits<double>::infinity()
+                                                                   : std::numeric_limits<double>::infinity();
+            return t;
+        }
+        t.text = d_.substr(s, p_ - s);
+        if (whole && ec == std::errc()) {
+            t.type = Tok::Number;
+            t.value = v;
+        } else if (whole && ec == std::errc::result_out_of_range) {
+            // Beyond a double either way: overflow is refused where the number is
+            // used, underflow is the zero it is next to.
+            t.type = Tok::Number;
+            t.value = std::strtod(std::string(num).c_str(), nullptr);
+        } else {
+            t.type = Tok::Name;
+        }
+        return t;
+    }
+
+private:
+    static bool isDelimiter(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '{' || c == '}' || c == ';' || c == ',' ||
+               c == '"' || c == '<' || c == '>' || c == '#' || c == '\f' || c == '\v' || c == '\0';
+    }
+    void skip() {
+        while (p_ < d_.size()) {
+            char c = d_[p_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0') {
+                ++p_;
+            } else if (c == '#' || (c == '/' && p_ + 1 < d_.size() && d_[p_ + 1] == '/')) {
+                std::size_t nl = d_.find('\n', p_);
+                p_ = nl == std::string_view::npos ? d_.size() : nl + 1;
+            } else {
+                break;
+            }
+        }
+    }
+
+    std::string_view d_;
+    const std::string& source_;
+    std::size_t p_ = kHeaderSize;
+};
+
+class BinaryLexer : public Lexer {
+public:
+    BinaryLexer(std::string_view data, const std::string& source, bool doubles)
+        : d_(data), source_(source), floatSize_(doubles ? 8 : 4) {}
+
+    Token next() override {
+        Token t;
+        if (listLeft_ > 0) {
+            --listLeft_;
+            t.offset = p_;
+            t.type = Tok::Number;
+            if (listId_ == 7) {
+                if (floatSize_ == 8) {
+                    double v;
+                    std::memcpy(&v, take(8), 8);
+                    t.value = v;
+                } else {
+                    float v;
+                    std::memcpy(&v, take(4), 4);
+                    t.value = v;
+                }
+            } else {
+                t.value = u32();
+            }
+            t.follow = listLeft_ > 0 || sameKindFollows() ? kRunGoesOn : kRunEnds;
+            return t;
+        }
+        t.offset = p_;
+        if (p_ >= d_.size()) return t;
+        uint16_t id = u16();
+        switch (id) {
+            case 1:  // name
+            case 2: {  // string
+                uint32_t n = u32();
+                t.type = id == 1 ? Tok::Name : Tok::String;
+                t.text = std::string_view(take(n), n);
+                return t;
+            }
+            case 3:
+                t.type = Tok::Number;
+                t.value = u32();
+                return t;
+            case 5:
+                take(16);
+                t.type = Tok::Guid;
+                return t;
+            case 6:
+            case 7: {
+                uint32_t n = u32();
+                std::size_t each = id == 6 ? 4 : floatSize_;
+                if (n > (d_.size() - p_) / each) failAt(source_, t.offset, "list of " + std::to_string(n) + " items longer than the file");
+                listLeft_ = n;
+                listId_ = id;
+                return next();
+            }
+            case 10: t.type = Tok::OBrace; return t;
+            case 11: t.type = Tok::CBrace; return t;
+            case 19:
+            case 20:
+                t.type = Tok::Separator;
+                t.text = id == 19 ? "," : ";";
+                return t;
+            case 31:
+                t.type = Tok::Name;
+                t.text = "template";
+                return t;
+            default:
+                if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
+                    t.type = Tok::Separator;
+                    return t;
+                }
+                failAt(source_, t.offset, "unknown binary token " + std::to_string(id));
+        }
+    }
+
+private:
+    // Whether a list token of the kind being read comes next with items in it:
+    // a writer may split one list over several tokens.
+    bool sameKindFollows() const {
+        for (std::size_t at = p_; d_.size() - at >= 6;) {
+            const auto* b = reinterpret_cast<const unsigned char*>(d_.data() + at);
+            if ((b[0] | b[1] << 8) != listId_) return false;
+            if (b[2] | b[3] | b[4] | b[5]) return true;
+            at += 6;
+        }
+        return false;
+    }
+    const char* take(std::size_t n) {
+        if (n > d_.size() - p_) failAt(source_, p_, "the data ends inside a token");
+        const char* s = d_.data() + p_;
+        p_ += n;
+        return s;
+    }
+    uint16_t u16() {
+        const auto* b = reinterpret_cast<const unsigned char*>(take(2));
+        return static_cast<uint16_t>(b[0] | b[1] << 8);
+    }
+    uint32_t u32() {
+        const auto* b = reinterpret_cast<const unsigned char*>(take(4));
+        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+               static_cast<uint32_t>(b[3]) << 24;
+    }
+
+    std::string_view d_;
+    const std::string& source_;
+    std::size_t floatSize_;
+    std::size_t p_ = kHeaderSize;
+    uint32_t listLeft_ = 0;
+    uint16_t listId_ = 0;  // 6 integers, 7 floats
+};
+
+}  // namespace
+
+std::unique_ptr<Lexer> textLexer(std::string_view data, const std::string& source) {
+    return std::make_unique<TextLexer>(data, source);
+}
+
+std::unique_ptr<Lexer> binaryLexer(std::string_view data, const std::string& source, bool doubles) {
+    return std::make_unique<BinaryLexer>(data, source, doubles);
+}
+
+}  // namespace ombrel::xfile

@@ -1,0 +1,55 @@
+// The numbers of one .x data object read in order, and the lists among them
+// judged by their counts.
+#pragma once
+
+#include "x_objects.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ombrel::xfile {
+
+// One part of an object's numbers: a single value, or a list (its count, then
+// that many items). An item of a Counted list is itself a count, then that
+// many numbers (a face).
+struct Part {
+    enum Kind { Value, Fixed, Counted };
+    Kind kind;
+    const char* name;      // "vertex list", "material count"
+    std::size_t size = 0;  // Fixed: the numbers of each item
+};
+inline Part value(const char* name) { return {Part::Value, name}; }
+inline Part fixedList(const char* name, std::size_t size) { return {Part::Fixed, name, size}; }
+inline Part countedList(const char* name) { return {Part::Counted, name}; }
+
+// Where refusals of a mesh's lists point: the mesh by its label and offset.
+struct MeshPlace {
+    std::string label;  // "Mesh \"plate\""
+    std::size_t offset;
+};
+
+// Throws unless the object's numbers are exactly the parts in order, each list
+// read by its count whatever separators stand between its numbers, and no
+// binary list token goes on past the count of a list another part follows.
+// A refusal names the list at fault: one the file marks as ending before its
+// count is met, or whose items go on past it, where the rest then reads by its
+// counts; otherwise the list where reading by the counts breaks down.
+void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlace& at, const std::string& source);
+
+// Reads numbers of one object in order, refusing to run past its end.
+class Numbers {
+public:
+    Numbers(const XObject& o, const std::string& source) : o_(o), source_(source) {}
+    double take();
+    // A count or index: a whole number in 0..limit.
+    std::size_t index(std::size_t limit);
+    std::size_t left() const { return o_.nums.size() - i_; }
+
+private:
+    const XObject& o_;
+    const std::string& source_;
+    std::size_t i_ = 0;
+};
+
+}  // namespace ombrel::xfile

@@ -1,0 +1,35 @@
+// The data objects of a .x file as a tree: each with its numbers, strings,
+// references and the objects nested in it. Templates are read past.
+#pragma once
+
+#include "x_lexer.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ombrel::xfile {
+
+// How deep objects may nest: deeper files are refused, not walked.
+constexpr int kMaxDepth = 64;
+
+struct XObject {
+    std::string type, name;  // type in the one spelling the builder asks for
+    std::size_t offset = 0;
+    std::vector<double> nums;
+    std::vector<Follow> follow;  // one for each number
+    std::vector<std::string> strings;
+    // References ({ name }), each with how many kids came before it.
+    std::vector<std::pair<std::size_t, std::string>> refs;
+    std::vector<std::unique_ptr<XObject>> kids;
+
+    // "Mesh \"plate\"", or the type alone for an object without a name.
+    std::string label() const;
+};
+
+// The file's top-level objects, in file order. Throws ApiError at the offset of
+// what cannot be read.
+std::vector<std::unique_ptr<XObject>> parseObjects(Lexer& lex, const std::string& source);
+
+}  // namespace ombrel::xfile
