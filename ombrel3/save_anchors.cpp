@@ -69,6 +69,10 @@ struct Listing {
     std::vector<std::string> temporaries, staging, namedBy, taking, givenUp, folders;
     std::vector<Placed> placed;
     bool namerPlaced = false;  // the namer may be in place
+    // A name it was taking that another program had: what is there is never its.
+    bool gaveUp(const std::string& name) const {
+        return std::find(givenUp.begin(), givenUp.end(), name) != givenUp.end();
+    }
 };
 
 // "<device> <inode>" at the start of text; the rest after a space in rest.
@@ -271,8 +275,7 @@ int LeftoverSweep::read(const fs::path& path, int parent, const std::string& nam
         const Listing& listing = d.anchor.listing;
         if (!listing.namerPlaced) {
             for (const std::string& taken : listing.taking) {
-                // Lost to a file another program made there: never the batch's.
-                if (std::find(listing.givenUp.begin(), listing.givenUp.end(), taken) != listing.givenUp.end()) continue;
+                if (listing.gaveUp(taken)) continue;
                 struct stat st {};
                 if (isPlainName(taken) && ::fstatat(f.dir, taken.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISREG(st.st_mode) && st.st_size == 0)
@@ -439,14 +442,13 @@ int recordedFiles(const fs::path& folder, std::vector<RecordedFile>& files) {
     if (dir < 0) return errno == ENOENT ? 0 : errno;
     std::vector<std::string> names;
     const int error = listFolderAt(dir, names);
-    for (const std::string& name : error ? std::vector<std::string>{} : names) {
+    for (const std::string& name : names) {
         OpenAnchor a;
         if (!isAnchor(name) || !openAnchor(dir, name, false, a)) continue;
         const Listing& listing = a.listing;
         for (const Listing::Placed& p : listing.placed) files.push_back({p.name, p.device, p.inode, true});
         for (const std::string& taken : listing.taking)
-            if (std::find(listing.givenUp.begin(), listing.givenUp.end(), taken) == listing.givenUp.end())
-                files.push_back({taken, 0, 0, false});
+            if (!listing.gaveUp(taken)) files.push_back({taken, 0, 0, false});
     }
     ::close(dir);
     return error;
