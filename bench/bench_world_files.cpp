@@ -93,13 +93,15 @@ int32_t litGroup(const char* name, int maps, int firstRow, benchmark::State& sta
 }
 
 // The next save of a world of 10,000 light maps after saves were killed once their
-// new maps were in place but not the world: the save's sweep removes every map
-// they placed, as none had begun to put the world in place. Each round, a child saves
-// `leftovers` new maps as that world and dies there (OMBREL_DIE_AT); only the next
-// save is timed. 0 leftovers: the plain save.
+// new maps were in place but not the world (staged 0), or once every new map was
+// written under its temporary and none placed (staged 1): the save's sweep
+// removes every map they placed or staged, as none had begun to put the world in
+// place. Each round, a child saves `leftovers` new maps as that world and dies
+// there (OMBREL_DIE_AT); only the next save is timed. 0 leftovers: the plain save.
 void BM_SaveAfterKilledSaves(benchmark::State& state) {
     constexpr int kWorldMaps = 10000;
     const int leftovers = static_cast<int>(state.range(0));
+    const char* step = state.range(1) ? "fresh-staged" : "fresh-placed";
     OMBREL_engine_hide_log_window();
     OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
     const double at[3] = {50, 50, 10};
@@ -108,7 +110,7 @@ void BM_SaveAfterKilledSaves(benchmark::State& state) {
     OMBREL_light_set_distance_reach(lamp, 0);
     const int32_t world = litGroup("the_world", kWorldMaps, 0, state);
     const int32_t killed = leftovers > 0 ? litGroup("killed", leftovers, kWorldMaps / 100 + 1, state) : 0;
-    const std::string folder = benchFolder() + "/killed" + std::to_string(leftovers);
+    const std::string folder = benchFolder() + "/killed" + std::to_string(leftovers) + "-" + step;
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/w.wld";
     if (OMBREL_engine_save(path.c_str(), world, OMBREL_SAVE_WORLD) != 0) state.SkipWithError("first save failed");
@@ -116,7 +118,7 @@ void BM_SaveAfterKilledSaves(benchmark::State& state) {
         if (killed) {
             const pid_t child = ::fork();
             if (child == 0) {
-                setenv("OMBREL_DIE_AT", "fresh-placed", 1);
+                setenv("OMBREL_DIE_AT", step, 1);
                 OMBREL_engine_save(path.c_str(), killed, OMBREL_SAVE_WORLD);
                 ::_exit(0);
             }
@@ -135,11 +137,13 @@ void BM_SaveAfterKilledSaves(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveAfterKilledSaves)
-    ->Arg(0)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Arg(45000)
-    ->ArgName("leftovers")
+    ->Args({0, 0})
+    ->Args({3000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({45000, 0})
+    ->Args({45000, 1})
+    ->ArgNames({"leftovers", "staged"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime()

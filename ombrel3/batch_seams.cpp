@@ -1,5 +1,6 @@
 #include "batch_seams.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,18 @@ namespace ombrel {
 void dieHereIfAsked(const char* step) {
     const char* env = std::getenv("OMBREL_DIE_AT");
     if (env && std::strcmp(env, step) == 0) ::kill(::getpid(), SIGKILL);
+    const char* stop = std::getenv("OMBREL_STOP_AT");
+    if (stop && std::strcmp(stop, step) == 0) ::kill(::getpid(), SIGSTOP);
+}
+
+int syncFailureAsked(const char* what) {
+    const char* env = std::getenv("OMBREL_SYNC_FAILS");
+    if (!env) return 0;
+    const std::string value = env;
+    const std::size_t space = value.find(' ');
+    if (space == std::string::npos || value.compare(0, space, what) != 0) return 0;
+    const std::string error = value.substr(space + 1);
+    return error == "EIO" ? EIO : error == "ENOSPC" ? ENOSPC : 0;
 }
 
 bool placingWithoutNoReplace() {

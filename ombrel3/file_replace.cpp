@@ -72,13 +72,25 @@ void copyOwnership(int fd, const struct stat& old) {
     (void)!::fchmod(fd, old.st_mode & 07777);
 }
 
-// The rename is durable only once the folder's entry is on disk too. Some file
-// systems cannot sync a folder; the file itself is whole either way.
-void syncFolder(const fs::path& folder) {
+// 0, or why the file open at fd could not be synced. EINVAL: a file system
+// that keeps nothing to sync (some cannot sync a folder by their nature).
+int syncOpen(int fd, const char* what) {
+    if (const int asked = syncFailureAsked(what)) return asked;
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+// The rename is durable only once the folder's entry is on disk too: a folder
+// that fails to sync fails the save, as its file would.
+int syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
+    if (fd < 0) return errno;
+    const int error = syncOpen(fd, "folder");
     ::close(fd);
+    return error;
+}
+
+[[noreturn]] void failFolderSync(const fs::path& folder, int error) {
+    fail(folder.string(), "cannot sync the folder: " + std::generic_category().message(error));
 }
 
 // Makes what a batch wrote durable file by file: a sync of the whole file system
@@ -89,7 +101,7 @@ void syncFolder(const fs::path& folder) {
 void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
     constexpr std::size_t kPerThread = 16, kMostThreads = 64;
     const std::size_t threads = std::min(kMostThreads, (staged.size() + kPerThread - 1) / kPerThread);
-    const auto each = [&](bool (*sync)(int fd)) {
+    const auto each = [&](int (*sync)(int fd)) {
         std::atomic<std::size_t> next{0};
         std::atomic<bool> stop{false};
         const auto work = [&] {
@@ -97,11 +109,9 @@ void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
                 const FileBatch::Staged& s = *staged[i];
                 const int fd = ::open(s.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
                 if (fd < 0) fail(s.shown, errno);
-                // EINVAL: a file system that keeps nothing to sync.
-                const bool synced = sync(fd) || errno == EINVAL;
-                const int error = errno;
+                const int error = sync(fd);
                 ::close(fd);
-                if (!synced) fail(s.shown, error);
+                if (error) fail(s.shown, error);
             }
         };
         WorkerPool pool("file sync", [&] { stop = true; });
@@ -113,9 +123,11 @@ void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
     if (staged.size() > 1)
         each([](int fd) {
             return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                                   SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+                                                   SYNC_FILE_RANGE_WAIT_AFTER) == 0 || errno == EINVAL
+                       ? 0
+                       : errno;
         });
-    each([](int fd) { return ::fsync(fd) == 0; });
+    each([](int fd) { return syncOpen(fd, "file"); });
 }
 
 using Claim = FileBatch::Claim;
@@ -175,7 +187,8 @@ FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bo
     };
     if (!produce(sink)) fail(path, error ? std::generic_category().message(error) : "writing stopped");
     if (replacing) copyOwnership(fd, old);
-    if (sync && ::fsync(fd) != 0) fail(path, errno);
+    if (sync)
+        if (const int error = syncOpen(fd, "file")) fail(path, error);
     // The batch syncs it later: its writing back starts now, beside the others'.
     if (!sync) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     cleanup.fd = -1;
@@ -231,7 +244,10 @@ std::string replaceFile(const std::string& path, const FileProducer& produce, Fi
     putInPlace(batch.staged_.back());
     batch.done_ = true;
     batch.releaseAnchors();
-    if (sync == FileSync::Durable) syncFolder(folderOf(batch.staged_.back().target));
+    const fs::path folder = folderOf(batch.staged_.back().target);
+    // In place already, and whole: the caller learns it may not last a crash.
+    if (sync == FileSync::Durable)
+        if (const int error = syncFolder(folder)) failFolderSync(folder, error);
     return batch.staged_.back().target;
 }
 
@@ -389,6 +405,8 @@ bool FileBatch::takeThenRename(Staged& s, int& error) {
     const int fd = ::open(s.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = errno;
+        // What is there now is another's, whenever it turns empty: no sweep's to remove.
+        if (const int noted = note(folder, givenUpRecord(name))) error = noted;
         return false;
     }
     dieHereIfAsked("name-taken");
@@ -452,6 +470,7 @@ void FileBatch::putFreshInPlace(Staged& s) {
 }
 
 std::vector<std::string> FileBatch::placeFresh() {
+    dieHereIfAsked("fresh-staged");
     std::vector<const Staged*> fresh;
     for (const Staged& s : staged_)
         if (s.fresh && !s.placed) fresh.push_back(&s);
@@ -465,7 +484,8 @@ std::vector<std::string> FileBatch::placeFresh() {
         folders.insert(folderOf(s.target));
     }
     // Their names are on disk before a file that names them can be.
-    for (const fs::path& folder : folders) syncFolder(folder);
+    for (const fs::path& folder : folders)
+        if (const int error = syncFolder(folder)) failFolderSync(folder, error);
     dieHereIfAsked("fresh-placed");
     return written;
 }
@@ -496,7 +516,9 @@ std::vector<std::string> FileBatch::place() {
     }
     done_ = true;
     releaseAnchors();
-    for (const fs::path& folder : folders) syncFolder(folder);
+    // Every file is in place and whole; one that may not last a crash fails the save.
+    for (const fs::path& folder : folders)
+        if (const int error = syncFolder(folder)) failFolderSync(folder, error);
     return written;
 }
 

@@ -5,14 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace ombrel {
 
-int listFolder(const std::string& folder, std::vector<std::string>& names) {
-    names.clear();
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return errno;
+namespace {
+
+int listOpened(DIR* dir, std::vector<std::string>& names) {
     int error = 0;
     try {
         if (listingFailureAsked()) throw std::bad_alloc();
@@ -32,6 +33,30 @@ int listFolder(const std::string& folder, std::vector<std::string>& names) {
     ::closedir(dir);
     if (error != 0) names.clear();
     return error;
+}
+
+}  // namespace
+
+int listFolder(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return errno;
+    return listOpened(dir, names);
+}
+
+int listFolderAt(int folder, std::vector<std::string>& names) {
+    names.clear();
+    // A descriptor of its own: the listing closes it, and reads from the start.
+    const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return errno;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        const int error = errno;
+        ::close(own);
+        return error;
+    }
+    ::rewinddir(dir);
+    return listOpened(dir, names);
 }
 
 }  // namespace ombrel

@@ -12,5 +12,8 @@ namespace ombrel {
 // The names in folder, "." and ".." left out, in the order the system gives
 // them: 0, or the error number (ENOMEM when memory ran out) with names empty.
 int listFolder(const std::string& folder, std::vector<std::string>& names);
+// The same, of the folder open at the descriptor folder: the very folder a caller
+// goes on to work in, whatever its path names by then.
+int listFolderAt(int folder, std::vector<std::string>& names);
 
 }  // namespace ombrel

@@ -2,13 +2,12 @@
 // needs are replaced together (FileBatch), so a failed save leaves the previous
 // files as they were and adds none.
 #include "file_replace.h"
-#include "folder_listing.h"
 #include "io_build.h"
 #include "io_text.h"
 #include "io_world.h"
 #include "image_io.h"
 #include "lightmap.h"
-#include "name_case.h"
+#include "new_file_names.h"
 #include "save_anchors.h"
 #include "task_pool.h"
 #include "worker_pool.h"
@@ -116,6 +115,7 @@ public:
         const fs::path dir = folder_ / "bitmaps";
         std::error_code ec;
         mapsFolder_ = fs::absolute(dir, ec).lexically_normal();
+        names_.emplace(mapsFolder_, path_);
         bool dirMade = false;
         const auto makeDir = [&] {
             if (!dirMade) batch.makeFolder(dir.string());
@@ -138,27 +138,26 @@ public:
             makeDir();
             written_[h] = placeCopy(h, source, newFiles);
         }
+        retakeUnfinishedCopies(newFiles);
         // Thousands of small files: encoded and written by threads together. A
         // name another save took meanwhile (or has in another case) gives way to
         // the next free one of its kind.
-        batch.addAll(newFiles, true, [this](const std::string& taken) {
-            takenNames().insert(lowerCase(fs::path(taken).filename().string()));
-            const auto kind = kindOfNewFile_.find(taken);
-            if (kind == kindOfNewFile_.end()) return std::string();
-            const std::string next = nextFree(names_.at(kind->second)).string();
-            kindOfNewFile_.emplace(next, kind->second);
-            return next;
-        });
+        batch.addAll(newFiles, true, [this](const std::string& taken) { return names_->nextAfterTaken(taken); });
     }
 
     // Puts the new files in place before the world file that names them is
     // written, so that it names them as placed.
     void placeNewFiles(FileBatch& batch) {
         const std::vector<std::string> placed = batch.placeFresh();
+        // A file that went under another name is named so by every picture it holds.
+        std::unordered_map<std::string, std::string> moved;
         for (std::size_t i = 0; i < placed.size() && i < newFiles_.size(); ++i) {
+            if (newFiles_[i].file != placed[i]) moved.emplace(newFiles_[i].file, placed[i]);
             newFiles_[i].file = placed[i];
-            written_[newFiles_[i].bitmap] = placed[i];
         }
+        if (!moved.empty())
+            for (auto& [h, file] : written_)
+                if (auto m = moved.find(file); m != moved.end()) file = m->second;
     }
 
     // Once the files are in place, new light maps remember theirs.
@@ -294,45 +293,11 @@ private:
         return fileNameOf(referencePath(bm));
     }
 
-    // The names a new file of this save may take in the maps' folder, in the
-    // order tried: a light map's LIGHTMAP_<n>.bmp from 1 on; a copy's own name,
-    // then <stem>_<n><ext> from 2 on.
-    struct NameKind {
-        std::string stem, ext;
-        bool ownNameFirst = false;
-        uint64_t next = 1;  // no name of a smaller number is free
-        std::string name(uint64_t n) const {
-            return n == 1 && ownNameFirst ? stem + ext : stem + "_" + std::to_string(n) + ext;
-        }
-    };
-    static constexpr const char* kLightMaps = "";
-
-    NameKind& kindOf(const std::string& key, const std::string& fileName) {
-        auto [kind, fresh] = names_.try_emplace(key);
-        if (fresh) {
-            const std::string stem = pathWithoutExtension(fileName);
-            kind->second = {stem, fileName.substr(stem.size()), !key.empty(), 1};
-        }
-        return kind->second;
-    }
-
-    // The first name of kind from its counter on that no file in the maps'
-    // folder has, in any case (a volume may not tell the cases apart), nor a
-    // new file of this save; taken for this save.
-    fs::path nextFree(NameKind& kind) {
-        for (;; ++kind.next) {
-            const std::string key = lowerCase(kind.name(kind.next));
-            if (!takenNames().insert(key).second) continue;
-            return mapsFolder_ / kind.name(kind.next++);
-        }
-    }
-
     // A new file of this save, written by produce, placed before the world.
-    std::string addNew(int32_t h, const fs::path& target, const std::string& kind, bool lightMap, FileProducer produce,
+    std::string addNew(int32_t h, const fs::path& target, bool lightMap, FileProducer produce,
                        std::vector<std::pair<std::string, FileProducer>>& newFiles) {
         newFiles.emplace_back(target.string(), std::move(produce));
         newFiles_.push_back({h, target.string(), lightMap});
-        kindOfNewFile_.emplace(target.string(), kind);
         return target.string();
     }
 
@@ -348,10 +313,10 @@ private:
             if (own.parent_path() == mapsFolder_ && fs::is_regular_file(own, ec)) return own.string();
         }
         if (!bm.image || bm.recordedWidth > 0) return {};
-        const fs::path target = nextFree(kindOf(kLightMaps, "LIGHTMAP.bmp"));
+        const fs::path target = names_->nextLightMap();
         // The picture is only read while the save runs.
         std::shared_ptr<const Image> image = bm.image;
-        return addNew(h, target, kLightMaps, true,
+        return addNew(h, target, true,
                       [image, file = target.string()](const FileSink& sink) {
                           const std::vector<uint8_t> bytes = encodeImageFile(*image, file);
                           return sink(bytes.data(), bytes.size());
@@ -359,62 +324,25 @@ private:
                       newFiles);
     }
 
-    // The file in the maps' folder that holds the picture read from source: the
-    // first of its own name, then <stem>_<n><ext>, that either is that very
-    // picture byte for byte (used as it is) or is free (a new copy goes there).
-    // Two pictures of one name in one save get a file each, and no file already
-    // there is ever replaced.
+    // The file in the maps' folder that holds the picture read from source (see
+    // NewFileNames::copyOf): no file already there is ever replaced.
     std::string placeCopy(int32_t h, const std::string& source, std::vector<std::pair<std::string, FileProducer>>& newFiles) {
-        const std::string fileName = fileNameOf(referencePath(need<Bitmap>(h)));
-        const std::string key = lowerCase(fileName);
-        NameKind& kind = kindOf(key, fileName);
-        for (uint64_t n = 1;; ++n) {
-            const std::string name = kind.name(n), nameKey = lowerCase(name);
-            const fs::path target = mapsFolder_ / name;
-            if (auto mine = copies_.find(nameKey); mine != copies_.end()) {
-                if (mine->second == source) return target.string();
-                continue;
-            }
-            if (takenNames().insert(nameKey).second) {
-                copies_.emplace(nameKey, source);
-                return addNew(h, target, key, false, copyOf(source, target.string()), newFiles);
-            }
-            if (samePicture(source, target)) {
-                copies_.emplace(nameKey, source);
-                return target.string();
-            }
-        }
+        const NewFileNames::Copy copy = names_->copyOf(fileNameOf(referencePath(need<Bitmap>(h))), source);
+        if (!copy.fresh) return copy.file.string();
+        return addNew(h, copy.file, false, copyOf(source, copy.file.string()), newFiles);
     }
 
-    // Whether the file at b holds the bytes of the file at a (or is that file).
-    static bool samePicture(const std::string& a, const fs::path& b) {
-        std::error_code ec;
-        if (fs::equivalent(a, b, ec)) return true;
-        std::ifstream one(a, std::ios::binary), two(b, std::ios::binary);
-        if (!one || !two) return false;
-        std::vector<char> x(std::size_t(1) << 16), y(x.size());
-        for (;;) {
-            one.read(x.data(), std::streamsize(x.size()));
-            two.read(y.data(), std::streamsize(y.size()));
-            if (one.gcount() != two.gcount() || !std::equal(x.begin(), x.begin() + one.gcount(), y.begin()))
-                return false;
-            if (one.gcount() == 0 || !one || !two) return !one.bad() && !two.bad() && one.eof() == two.eof();
+    // A picture kept as a file another save may still remove gets a copy of its own.
+    void retakeUnfinishedCopies(std::vector<std::pair<std::string, FileProducer>>& newFiles) {
+        for (const NewFileNames::Retaken& r : names_->settleKeptCopies()) {
+            int32_t first = 0;
+            for (auto& [h, file] : written_)
+                if (file == r.from) {
+                    file = r.to;
+                    first = h;
+                }
+            addNew(first, r.to, false, copyOf(r.source, r.to), newFiles);
         }
-    }
-
-    // The names in the maps' folder as the save began and those this save took
-    // since, in lower case: one listing instead of a look-up per new file (a
-    // name taken since is found when placed).
-    std::unordered_set<std::string>& takenNames() {
-        if (!taken_) {
-            std::vector<std::string> names;
-            if (const int error = listFolder(mapsFolder_.string(), names))
-                throw ApiError("cannot write " + path_ + ": cannot read " + mapsFolder_.string() + ": " +
-                               std::generic_category().message(error));
-            taken_.emplace();
-            for (const std::string& name : names) taken_->insert(lowerCase(name));
-        }
-        return *taken_;
     }
 
     void collect(int32_t top) {
@@ -851,10 +779,7 @@ private:
         bool lightMap;
     };
     std::vector<NewFile> newFiles_;  // in the order added to the batch
-    std::unordered_map<std::string, NameKind> names_;                // by kind: kLightMaps, or a copy's name in lower case
-    std::unordered_map<std::string, std::string> kindOfNewFile_;     // new file -> its kind
-    std::unordered_map<std::string, std::string> copies_;            // copy's name in lower case -> its source
-    std::optional<std::unordered_set<std::string>> taken_;
+    std::optional<NewFileNames> names_;  // in the maps' folder
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <functional>
+#include <map>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -64,9 +66,13 @@ struct Listing {
         std::string name;
     };
     int version = 0;
-    std::vector<std::string> temporaries, staging, namedBy, taking, folders;
+    std::vector<std::string> temporaries, staging, namedBy, taking, givenUp, folders;
     std::vector<Placed> placed;
     bool namerPlaced = false;  // the namer may be in place
+    // A name it was taking that another program had: what is there is never its.
+    bool gaveUp(const std::string& name) const {
+        return std::find(givenUp.begin(), givenUp.end(), name) != givenUp.end();
+    }
 };
 
 // "<device> <inode>" at the start of text; the rest after a space in rest.
@@ -106,6 +112,7 @@ bool parseAnchor(const std::string& text, Listing& out) {
         else if (kind == "staging") out.staging.push_back(rest);
         else if (kind == "namedby") out.namedBy.push_back(rest);
         else if (kind == "taking") out.taking.push_back(rest);
+        else if (kind == "gaveup") out.givenUp.push_back(rest);
         else if (kind == "folder") out.folders.push_back(rest);
         else if (kind == "placed") {
             Listing::Placed p;
@@ -153,15 +160,44 @@ bool isPlainName(const std::string& name) {
     return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos;
 }
 
-// Removes the files while they are the ones placed. Removing the last name of a
-// file frees its data once the folder is let go again: on a busy disk threads
-// overlap most of that time (thousands of files take seconds one by one).
-void removeAll(int dir, const std::vector<const Listing::Placed*>& files) {
+// Removing the last name of a file frees its data once the folder is let go
+// again: on a busy disk threads overlap most of that time (thousands of files
+// take seconds one by one). Runs remove(i) for every i below count.
+void removeInTasks(std::size_t count, const std::function<void(std::size_t)>& remove) {
     constexpr std::size_t kPerTask = 256;
-    runTasks((files.size() + kPerTask - 1) / kPerTask, [&](std::size_t t) {
-        for (std::size_t i = t * kPerTask; i < std::min(files.size(), (t + 1) * kPerTask); ++i)
-            removeIfSame(dir, files[i]->name, files[i]->device, files[i]->inode);
+    runTasks((count + kPerTask - 1) / kPerTask, [&](std::size_t t) {
+        for (std::size_t i = t * kPerTask; i < std::min(count, (t + 1) * kPerTask); ++i) remove(i);
     });
+}
+
+// Removes the files while they are the ones placed.
+void removeAll(int dir, const std::vector<const Listing::Placed*>& files) {
+    removeInTasks(files.size(), [&](std::size_t i) { removeIfSame(dir, files[i]->name, files[i]->device, files[i]->inode); });
+}
+
+// Removes the temporaries a dead batch of that suffix lists, beside their
+// targets or in its staging folders, each staging folder opened once.
+void removeTemporaries(int dir, const std::vector<std::string>& temporaries, const std::string& suffix) {
+    std::map<std::string, int> stagingFolders;  // by name; -1 where it cannot be opened
+    std::vector<std::pair<int, std::string>> files;  // the folder each is in, and its name
+    files.reserve(temporaries.size());
+    for (const std::string& temporary : temporaries) {
+        const std::size_t slash = temporary.find('/');
+        const std::string file = slash == std::string::npos ? temporary : temporary.substr(slash + 1);
+        if (prefixOfTemporary(file).empty() || file.find('/') != std::string::npos) continue;
+        if (slash == std::string::npos) {
+            files.emplace_back(dir, file);
+            continue;
+        }
+        const std::string staging = temporary.substr(0, slash);
+        if (suffixOfStaging(staging) != suffix) continue;
+        auto [it, first] = stagingFolders.try_emplace(staging, -1);
+        if (first) it->second = ::openat(dir, staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (it->second >= 0) files.emplace_back(it->second, file);
+    }
+    removeInTasks(files.size(), [&](std::size_t i) { removeRegular(files[i].first, files[i].second); });
+    for (const auto& [name, fd] : stagingFolders)
+        if (fd >= 0) ::close(fd);
 }
 
 // The fresh files a dead batch placed stay from the moment its anchor says the
@@ -206,21 +242,26 @@ struct LeftoverSweep::Folder {
 
 LeftoverSweep::LeftoverSweep(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders)
-        if (const int error = read(folder))
+        if (const int error = read(folder, AT_FDCWD, folder))
             throw ApiError("cannot read " + unreadable_.string() + ": " + std::generic_category().message(error));
 }
 
 LeftoverSweep::~LeftoverSweep() = default;
 
-int LeftoverSweep::read(const fs::path& path) {
+int LeftoverSweep::read(const fs::path& path, int parent, const std::string& name) {
     if (folders_.count(path)) return 0;
     Folder& f = *folders_.emplace(path, std::make_unique<Folder>()).first->second;
     f.path = path;
-    // A folder that does not exist, or that we may not open, holds nothing of ours to find.
-    f.dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (f.dir < 0) return errno == ENOENT || errno == ENOTDIR || errno == EACCES ? 0 : fail(path, errno);
+    // A folder that does not exist, or that we may not open, holds nothing of ours
+    // to find. One inside a swept folder is reached from it, never through a link.
+    const int nofollow = parent == AT_FDCWD ? 0 : O_NOFOLLOW;
+    f.dir = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nofollow);
+    if (f.dir < 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == ELOOP ? 0 : fail(path, errno);
+    // Listed through the descriptor it is cleaned through: a folder put in its
+    // place meanwhile is neither read nor swept.
     std::vector<std::string> names;
-    if (const int error = listFolder(path.string(), names)) return fail(path, error);
+    if (const int error = listFolderAt(f.dir, names)) return fail(path, error);
     bool weigh = false;
     for (const std::string& name : names) {
         // Each stays open until run: a folder of more dead batches than that waits
@@ -234,6 +275,7 @@ int LeftoverSweep::read(const fs::path& path) {
         const Listing& listing = d.anchor.listing;
         if (!listing.namerPlaced) {
             for (const std::string& taken : listing.taking) {
+                if (listing.gaveUp(taken)) continue;
                 struct stat st {};
                 if (isPlainName(taken) && ::fstatat(f.dir, taken.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISREG(st.st_mode) && st.st_size == 0)
@@ -248,7 +290,7 @@ int LeftoverSweep::read(const fs::path& path) {
     // was seen had recorded its name by then.
     if (weigh) {
         std::vector<std::string> now;
-        if (const int error = listFolder(path.string(), now)) return fail(path, error);
+        if (const int error = listFolderAt(f.dir, now)) return fail(path, error);
         for (const std::string& anchor : now) {
             OpenAnchor a;
             if (!isAnchor(anchor) || !openAnchor(f.dir, anchor, false, a)) continue;
@@ -266,7 +308,7 @@ int LeftoverSweep::read(const fs::path& path) {
     for (const DeadAnchor& d : f.dead)
         for (const std::string& made : d.anchor.listing.folders)
             if (isPlainName(made) && !f.live.count(made))
-                if (const int error = read(path / made)) return error;
+                if (const int error = read(path / made, f.dir, made)) return error;
     return 0;
 }
 
@@ -299,21 +341,7 @@ void LeftoverSweep::sweep(Folder& f) {
             for (const auto& [taken, st] : d.empty)
                 if (!f.live.count(taken)) removeIfSame(f.dir, taken, st.st_dev, st.st_ino);
         }
-        for (const std::string& temporary : listing.temporaries) {
-            const std::size_t slash = temporary.find('/');
-            const std::string file = slash == std::string::npos ? temporary : temporary.substr(slash + 1);
-            if (prefixOfTemporary(file).empty() || file.find('/') != std::string::npos) continue;
-            if (slash == std::string::npos) {
-                removeRegular(f.dir, file);
-                continue;
-            }
-            const std::string staging = temporary.substr(0, slash);
-            if (suffixOfStaging(staging) != suffix) continue;
-            const int s = ::openat(f.dir, staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (s < 0) continue;
-            removeRegular(s, file);
-            ::close(s);
-        }
+        removeTemporaries(f.dir, listing.temporaries, suffix);
         // A staging folder holding anything else (a user's file) stays.
         for (const std::string& staging : listing.staging)
             if (suffixOfStaging(staging) == suffix) ::unlinkat(f.dir, staging.c_str(), AT_REMOVEDIR);
@@ -394,6 +422,8 @@ std::string placedRecord(dev_t device, ino_t inode, const std::string& name) {
 
 std::string takingRecord(const std::string& name) { return "taking " + name; }
 
+std::string givenUpRecord(const std::string& name) { return "gaveup " + name; }
+
 std::string folderRecord(const std::string& name) { return "folder " + name; }
 
 std::string namerPlacedRecord(dev_t device, ino_t inode) {
@@ -404,6 +434,24 @@ int writeRecord(int fd, const std::string& record) {
     int error = 0;
     const std::string line = record + '\0';
     return writeAll(fd, line.data(), line.size(), error) ? 0 : error;
+}
+
+int recordedFiles(const fs::path& folder, std::vector<RecordedFile>& files) {
+    files.clear();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno == ENOENT ? 0 : errno;
+    std::vector<std::string> names;
+    const int error = listFolderAt(dir, names);
+    for (const std::string& name : names) {
+        OpenAnchor a;
+        if (!isAnchor(name) || !openAnchor(dir, name, false, a)) continue;
+        const Listing& listing = a.listing;
+        for (const Listing::Placed& p : listing.placed) files.push_back({p.name, p.device, p.inode, true});
+        for (const std::string& taken : listing.taking)
+            if (!listing.gaveUp(taken)) files.push_back({taken, 0, 0, false});
+    }
+    ::close(dir);
+    return error;
 }
 
 fs::path folderOf(const fs::path& file) {

@@ -36,6 +36,8 @@ std::string temporaryRecord(const std::string& relative);
 std::string placedRecord(dev_t device, ino_t inode, const std::string& name);
 // Before a name is taken by an exclusive create of an empty file.
 std::string takingRecord(const std::string& name);
+// When that create found the name taken: what is there is not the batch's.
+std::string givenUpRecord(const std::string& name);
 // Before a folder is made in the anchor's folder.
 std::string folderRecord(const std::string& name);
 // Just before the namer, the file of these numbers, is renamed into place: from
@@ -66,7 +68,8 @@ public:
 private:
     static constexpr std::size_t kMostHeld = 256;
     struct Folder;
-    int read(const std::filesystem::path& folder);
+    // The folder at path, opened as name from the folder open at parent.
+    int read(const std::filesystem::path& path, int parent, const std::string& name);
     int fail(const std::filesystem::path& folder, int error);
     void sweep(Folder& folder);
 
@@ -74,6 +77,18 @@ private:
     std::filesystem::path unreadable_;
     std::size_t held_ = 0;  // dead batches' anchors open
 };
+
+// A file that an anchor, of a live batch or a dead one, records as its batch's
+// own: placed (its numbers then known), or being taken by an exclusive create.
+struct RecordedFile {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool numbered = false;
+};
+// What every anchor in folder records so: 0, or the error number when the
+// folder cannot be read (a folder that does not exist records nothing).
+int recordedFiles(const std::filesystem::path& folder, std::vector<RecordedFile>& files);
 
 // The folder a file at path is in ("." for a bare name): where its batch's
 // anchor goes and a sweep for it reads.

@@ -245,6 +245,36 @@ TEST_F(WorldFilesTest, ASaveThatRunsOutOfMemoryReadingAFolderSaysWhyAndTheEditor
     EXPECT_NE(readAll(path).find("\"edited\""), std::string::npos);
 }
 
+// A disk that fails to sync the world file or its folder fails the save with
+// the reason: the world on disk is the old one or the new one, whole, and the
+// next save goes through.
+TEST_F(WorldFilesTest, ASaveWhoseSyncFailsSaysWhy) {
+    const std::string path = SaveSmallWorldFile("small.wld");
+    const std::string before = readAll(path);
+    Form1& f = StartEditor();
+    f.LoadWorld(path);
+    ASSERT_TRUE(f.WorldLoaded);
+    OMBREL_group_set_father_group(OMBREL_group_create("edited"), Globals::RootGrp);
+    for (const char* fails : {"file EIO", "folder EIO"}) {
+        SCOPED_TRACE(fails);
+        {
+            EnvVariable failing("OMBREL_SYNC_FAILS", fails);
+            platform_.prompts.answer(MsgResult::OK);
+            ASSERT_FALSE(f.mnuSave_Click());
+        }
+        const std::string said = messages(platform_.prompts).back();
+        EXPECT_EQ(said.substr(0, said.find('\n')), "Error Saving World");
+        EXPECT_NE(said.find("\ncannot write "), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+        const std::string now = readAll(path);
+        EXPECT_TRUE(now == before || (now.find("\"edited\"") != std::string::npos && now.size() > 4 &&
+                                      now.compare(now.size() - 4, 4, "end\n") == 0))
+            << now.size() << " bytes";
+    }
+    ASSERT_TRUE(f.mnuSave_Click());
+    EXPECT_NE(readAll(path).find("\"edited\""), std::string::npos);
+}
+
 TEST_F(WorldFilesTest, AWorldReadFromAnotherFormatIsSavedUnderAWorldName) {
     // The engine reads .ombrel; the editor never writes into one.
     const std::string small = SaveSmallWorldFile("small.wld");

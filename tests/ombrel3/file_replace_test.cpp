@@ -5,6 +5,7 @@
 #include "lightmap_helpers.h"
 #include "world_file_helpers.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -410,6 +411,24 @@ void litSquares(int32_t group, int from, int count) {
             << lastError();
 }
 
+// A new world of a lamp and `squares` lit squares under "the_world"; returns that group.
+int32_t litWorld(int squares) {
+    EXPECT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+    const int32_t root = OMBREL_group_create("the_world");
+    plainLight("lamp", {0, 0, 50}, 0.2, 0.7);
+    litSquares(root, 0, squares);
+    return root;
+}
+
+// The maps of the world at path found on disk once it is opened.
+int mapsOfWorld(const fs::path& path) {
+    EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+    int maps = 0;
+    for (int32_t b = OMBREL_bitmap_get_first_bitmap(); b; b = OMBREL_bitmap_get_next(b))
+        maps += fs::is_regular_file(entityName(b) + ".bmp");
+    return maps;
+}
+
 // Each reading of a folder on a save's way, made to fail in turn as when memory
 // runs out, fails the save with the reason and adds or changes nothing (only a
 // killed save's leftovers may have gone); once none fails, the save goes through.
@@ -427,10 +446,7 @@ TEST_F(FileReplace, AFolderThatCannotBeReadFailsTheSaveAndChangesNothing) {
         SCOPED_TRACE(c.what);
         FileFolder dir;
         const fs::path world = dir.path() / "w.wld";
-        ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
-        const int32_t root = OMBREL_group_create("the_world");
-        plainLight("lamp", {0, 0, 50}, 0.2, 0.7);
-        litSquares(root, 0, 3);
+        const int32_t root = litWorld(3);
         if (c.savedBefore) {
             ASSERT_EQ(save(world), 0) << lastError();
             litSquares(root, 3, 2);
@@ -467,12 +483,52 @@ TEST_F(FileReplace, AFolderThatCannotBeReadFailsTheSaveAndChangesNothing) {
         }
         // Those of the world's folder and of its bitmaps/, then the names free there.
         EXPECT_GE(failed, 3);
-        ASSERT_EQ(OMBREL_engine_load_world(world.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
-        int maps = 0;
-        for (int32_t b = OMBREL_bitmap_get_first_bitmap(); b; b = OMBREL_bitmap_get_next(b))
-            maps += fs::is_regular_file(entityName(b) + ".bmp");
-        EXPECT_EQ(maps, c.savedBefore ? 5 : 3);
+        EXPECT_EQ(mapsOfWorld(world), c.savedBefore ? 5 : 3);
         for (const std::string& name : namesIn(dir.path() / "bitmaps")) EXPECT_NE(name[0], '.') << name;
+    }
+}
+
+// A sync that fails, of a file or of a folder the save wrote, on a dying disk or
+// a full one, fails the save with its reason. The world on disk is then the old
+// one, with no new map beside it, or (its folder failing once it is in place)
+// the new one, whole; the next save goes through.
+TEST_F(FileReplace, ASyncThatFailsFailsTheSave) {
+    struct Case {
+        const char* fails;  // OMBREL_SYNC_FAILS
+        int error;
+        bool newMaps;   // the save writes 2 new maps beside the 3 saved before
+        bool newWorld;  // the new world is in place when the failure comes
+    };
+    const Case cases[] = {
+        {"file EIO", EIO, true, false},      {"file ENOSPC", ENOSPC, false, false},
+        {"folder EIO", EIO, true, false},    {"folder ENOSPC", ENOSPC, true, false},
+        {"folder EIO", EIO, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fails) + (c.newMaps ? ", new maps" : ", no new map"));
+        FileFolder dir;
+        const fs::path world = dir.path() / "w.wld";
+        const int32_t root = litWorld(3);
+        ASSERT_EQ(save(world), 0) << lastError();
+        OMBREL_group_set_father_group(OMBREL_group_create("edited"), root);
+        if (c.newMaps) litSquares(root, 3, 2);
+        const auto before = snapshot(dir.path());
+        {
+            EnvVariable fails("OMBREL_SYNC_FAILS", c.fails);
+            ASSERT_NE(save(world), 0);
+        }
+        EXPECT_NE(lastError().find("cannot write "), std::string::npos) << lastError();
+        EXPECT_NE(lastError().find(std::strerror(c.error)), std::string::npos) << lastError();
+        const auto after = snapshot(dir.path());
+        for (const auto& [file, bytes] : after) {
+            if (file != "w.wld" || !c.newWorld) {
+                EXPECT_EQ(before.count(file) ? before.at(file) : "(new)", bytes) << file;
+            }
+        }
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(holdsEdit(world), c.newWorld);
+        ASSERT_EQ(save(world), 0) << lastError();
+        EXPECT_EQ(mapsOfWorld(world), c.newMaps ? 5 : 3);
     }
 }
 

@@ -411,6 +411,35 @@ TEST_F(SharedFolderSaves, AKilledSavesMapsStayFromTheRecordThatItsWorldIsGoingIn
     }
 }
 
+// The temporaries below folder, in it and in its staging folders.
+std::size_t stagedMaps(const fs::path& folder) {
+    std::size_t staged = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        staged += entry.path().filename().string().rfind(".LIGHTMAP_", 0) == 0;
+    return staged;
+}
+
+// A save of 10,000 new maps killed once every one is staged, none placed: the
+// next save of its world removes every temporary and every staging folder but
+// the one a user put a photo in, which keeps the photo alone.
+TEST_F(SharedFolderSaves, EveryTemporaryOfASaveKilledWhileStagingGoesWithTheNextSave) {
+    constexpr int kMaps = 10000;
+    FileFolder root;
+    const fs::path folder = root.path() / "world", bitmaps = folder / "bitmaps";
+    fs::create_directories(folder);
+    ASSERT_TRUE(killedWhileSaving(folder, "w.wld", worldOfMaps(kMaps), "fresh-staged"));
+    ASSERT_EQ(stagedMaps(bitmaps), std::size_t(kMaps));
+    ASSERT_TRUE(mapsIn(bitmaps).empty());
+    const std::optional<fs::path> staging = stagingWithAMap(bitmaps);
+    ASSERT_TRUE(staging);
+    writeText((*staging / "photo.jpg").string(), "a user's photo");
+
+    ASSERT_EQ(OMBREL_engine_save((folder / "w.wld").c_str(), worldOfMaps(0, 3), kEditorSave), 0) << lastError();
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"bitmaps", "w.wld"}));
+    EXPECT_EQ(namesIn(bitmaps), std::set<std::string>{staging->filename().string()});
+    EXPECT_EQ(namesIn(*staging), std::set<std::string>{"photo.jpg"});
+}
+
 // Anchors of an earlier version name their world by the path as the save was
 // given it and do not tell whether the world went in place: a map they list
 // stays whatever is at that path, and the log says why; the anchor goes.

@@ -242,4 +242,74 @@ TEST_F(WorldFileCopies, ASaveAfterAKilledOneKeepsTheCopyItNames) {
     EXPECT_TRUE(fs::exists(gallery / "bitmaps/wall.bmp"));
 }
 
+// A model of one square filled with the picture, stored portable at path.
+int32_t storeModel(const char* name, const std::string& picture, const fs::path& path) {
+    const int32_t group = OMBREL_group_create(name);
+    const int32_t bitmap = OMBREL_bitmap_load(picture.c_str(), -1);
+    EXPECT_NE(bitmap, 0) << lastError();
+    OMBREL_polygon_set_bitmap_fill(makeSquareFacingUp(group, 0, 0, 0, 2), bitmap);
+    return OMBREL_engine_save(path.c_str(), group, OMBREL_SAVE_MODEL);
+}
+
+// Two portable stores of one picture into one gallery, the first held by a slow
+// disk right after its copy went in place: the second finds that very picture
+// there, but the first may still take it away, so the second copies it anew.
+// Whether the first is then killed (its copy goes with the next store's sweep)
+// or fails (it removes its copy itself), the second reopens with its pixels,
+// and a later store into the folder keeps its copy.
+TEST_F(WorldFileCopies, ACopyAnotherSaveHasNotFinishedIsNeverTakenAsOnesOwn) {
+    struct Case {
+        const char* what;
+        bool killed;  // else made to fail: its model's path turns into a folder
+    };
+    const Case cases[] = {{"the first killed", true}, {"the first failing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder dir;
+        const Picture red{"lib/wall.bmp", 4, {200, 30, 30}};
+        writeBmp(dir.file(red.file), red.side, red.side, red.rgb);
+        const fs::path gallery = dir.path() / "gallery", chair = gallery / "chair.vandel",
+                       table = gallery / "table.vandel";
+        fs::create_directories(gallery);
+        ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+
+        const pid_t first = ::fork();
+        if (first == 0) {
+            const bool stored = setenv("OMBREL_STOP_AT", "fresh-placed", 1) == 0 &&
+                                storeModel("chair", dir.file(red.file), chair) == 0;
+            ::_exit(stored ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        ASSERT_TRUE(fs::exists(gallery / "bitmaps/wall.bmp"));
+
+        ASSERT_EQ(storeModel("table", dir.file(red.file), table), 0) << lastError();
+        if (c.killed) {
+            ::kill(first, SIGKILL);
+            ASSERT_EQ(::waitpid(first, &status, 0), first);
+        } else {
+            fs::create_directory(chair);
+            ::kill(first, SIGCONT);
+            ASSERT_EQ(::waitpid(first, &status, 0), first);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the first store failed";
+        }
+        ASSERT_EQ(storeModel("stool", dir.file(red.file), gallery / "stool.vandel"), 0) << lastError();
+
+        fs::remove_all(dir.path() / "lib");
+        for (const char* model : {"table", "stool"}) {
+            SCOPED_TRACE(model);
+            const fs::path path = gallery / (std::string(model) + ".vandel");
+            ASSERT_EQ(OMBREL_engine_load_world(path.c_str(), "", (gallery / "bitmaps").c_str(), 0), 0) << lastError();
+            const int32_t group = OMBREL_group_get_using_name(model);
+            ASSERT_NE(group, 0);
+            const int32_t shown = OMBREL_polygon_get_bitmap_handle(OMBREL_group_get_first_polygon(group));
+            EXPECT_TRUE(shows(shown, red)) << entityName(shown);
+            EXPECT_EQ(fs::path(entityName(shown)).parent_path(), gallery / "bitmaps");
+        }
+        for (const auto& entry : fs::directory_iterator(gallery / "bitmaps"))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left over: " << entry.path();
+    }
+}
+
 }  // namespace

@@ -166,6 +166,49 @@ TEST(LeftoverSweep, AnEmptyFileADeadBatchTookANameWithGoesUnlessThatNameMayStill
     }
 }
 
+// Where a name can only be taken by an exclusive create, a batch that finds its
+// name taken by another program takes the next one. Killed then, its sweep
+// removes the file it placed and never the other program's, even one that is
+// an empty file, made there before or long after the kill.
+TEST(LeftoverSweep, ANameLostToAnotherProgramIsNeverTheSweeps) {
+    struct Case {
+        const char* what;
+        std::string lost;   // what the other program has at the name when the batch comes
+        std::string later;  // what it has there when the sweep comes
+    };
+    const Case cases[] = {
+        {"an empty file made there after the kill", "another's map", ""},
+        {"an empty file there all along", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path bitmaps = folder.path() / "bitmaps", theirs = bitmaps / "a.bmp";
+        fs::create_directories(bitmaps);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("OMBREL_PLACE_PLAIN", "1", 1);
+            ombrel::FileBatch batch;
+            batch.namedBy((folder.path() / "w.wld").string());
+            batch.addAll({{theirs.string(), [](const ombrel::FileSink& sink) { return sink("BM ours", 7); }}}, true,
+                         [&](const std::string& taken) {
+                             return taken == theirs.string() ? (bitmaps / "a_2.bmp").string() : std::string();
+                         });
+            write(theirs, c.lost);
+            batch.placeFresh();
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_TRUE(child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status));
+        ASSERT_TRUE(fs::exists(bitmaps / "a_2.bmp")) << "the batch took the next name";
+        fs::remove(theirs);
+        write(theirs, c.later);
+        sweep(folder.path());
+        EXPECT_EQ(namesIn(bitmaps), std::set<std::string>{"a.bmp"});
+        EXPECT_TRUE(fs::exists(theirs));
+    }
+}
+
 TEST(LeftoverSweep, AFolderADeadBatchMadeGoesOnceNothingElseIsInIt) {
     struct Case {
         const char* what;
