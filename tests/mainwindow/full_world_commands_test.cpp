@@ -1,4 +1,5 @@
-// Commands that make objects in a world near the engine's limit (lowered for the
+// Commands that make objects (Triangulate, Duplicate, Extrude, Cut, a new box,
+// Add World) in a world near the engine's limit (lowered for the
 // test): each is refused with one message naming the full world, what it needs
 // and what the world can hold, and leaves the world, the history and the room as
 // they were; with the room it needs, it is made as usual.
@@ -12,12 +13,14 @@
 #include "platform/virtual_keys.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 #include <string>
@@ -81,6 +84,23 @@ public:
         QTest::keyClicks(edit, "20");
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // A line across both squares with the Cut tool.
+    void cut(bool refused) {
+        QAction* tool = form().tlbrCut->actions().value(0);
+        if (!tool->isChecked()) tool->trigger();
+        if (refused) platform_.prompts.answer(platform::MsgResult::OK);
+        const auto from = PixelOf(kView, -150, 10), to = PixelOf(kView, 150, 10);
+        form().picWindow_MouseDown(kView, 1, 0, static_cast<float>(from[0]), static_cast<float>(from[1]));
+        form().picWindow_MouseMove(kView, 1, 0, static_cast<float>(to[0]), static_cast<float>(to[1]));
+        form().picWindow_MouseUp(kView, 1, 0, static_cast<float>(to[0]), static_cast<float>(to[1]));
+    }
+    void createBox(bool refused) {
+        form().cmbObj->setCurrentText("New Object");
+        form().cmbNewObjType->setCurrentText("BOX");
+        form().cmbNewObjType_Change();
+        if (refused) platform_.prompts.answer(platform::MsgResult::OK);
+        form().cmdCreate->click();
+    }
     int32_t polygonsInWorld() {
         int32_t n = 0;
         for (int32_t g = OMBREL_group_get_first_group(); g; g = OMBREL_group_get_next(g))
@@ -106,6 +126,8 @@ TEST_F(FullWorldCommandsTest, ACommandTheWorldCannotHoldIsRefusedWithAMessageAnd
         {"Triangulate", false, &FullWorldCommandsTest::triangulate},
         {"Duplicate", false, &FullWorldCommandsTest::duplicateTwice},
         {"Extrude", true, &FullWorldCommandsTest::extrude},
+        {"Cut", true, &FullWorldCommandsTest::cut},
+        {"Create a box", false, &FullWorldCommandsTest::createBox},
     };
     Form1& f = StartEditor();
     for (const Case& c : cases) {
