@@ -141,4 +141,25 @@ TEST_F(ObjectRoom, LoadsAndMergesAreRefusedWholeWithTheFilesCount) {
     EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
 }
 
+// A mesh of few lines makes more objects than it has lines: it meets the limit
+// part-way, and what it made goes again.
+TEST_F(ObjectRoom, AMeshMetPartWayIsRefusedLeavingNothing) {
+    FileFolder folder;
+    const std::string file = folder.file("square.x");
+    writeText(file, "xof 0303txt 0032\nMesh m { 4; 0;0;0;,1;0;0;,1;1;0;,0;1;0;; 2; 3;0,1,2;,3;0,2,3;; }\n");
+    const int32_t groups = groupCount();
+    OMBREL_ext_limit_object_room(3);
+    const double at[3] = {0, 0, 0};
+    EXPECT_EQ(OMBREL_engine_add_world(file.c_str(), "", "", at), 0);
+    EXPECT_NE(lastError().find("the world is full: this command needs more than 3 objects and the world can hold "
+                               "only 3 more"),
+              std::string::npos)
+        << lastError();
+    EXPECT_EQ(OMBREL_ext_get_object_room(), 3);
+    EXPECT_EQ(groupCount(), groups);
+
+    OMBREL_ext_limit_object_room(-1);
+    EXPECT_NE(OMBREL_engine_add_world(file.c_str(), "", "", at), 0) << lastError();
+}
+
 }  // namespace
