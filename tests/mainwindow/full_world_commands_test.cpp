@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -174,4 +175,38 @@ TEST_F(FullWorldCommandsTest, AMergeTheWorldCannotHoldLeavesTheOpenWorldAsItWas)
     EXPECT_EQ(OMBREL_ext_get_object_room(), kRoom);
     EXPECT_EQ(UndoRedoStack->Retrive(), history);
     EXPECT_EQ(SavedWorldText(f, platform_, tempPath("merge after.wld")), before);
+}
+
+TEST_F(FullWorldCommandsTest, AnOpenTheWorldCannotHoldSaysSoInsteadOfAFailedLoad) {
+    Form1& f = StartEditor();
+    // Fifty squares: 1 + 50 * 5 objects and two groups.
+    const std::string axes = " static 1 disabled 0 pivot 0 0 0 origin 0 0 0 axes 1 0 0 0 1 0 0 0 1\n";
+    std::string text = "OMBREL-WORLD 1\ngroup 1 \"the_world\" father 0" + axes + "group 2 \"tiles\" father 1" + axes;
+    for (int i = 0; i < 50; ++i) {
+        const std::string x = std::to_string(2 * i), x1 = std::to_string(2 * i + 1);
+        text += "polygon " + std::to_string(i + 1) +
+                " \"\" group 2 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim 0 rotated 0 lights 0\n";
+        for (const std::string& corner : {x + " 0", x + " 1", x1 + " 1", x1 + " 0"})
+            text += "p " + corner + " 0 0 0 100\n";
+    }
+    text += "end\n";
+    const std::string file = tempPath("tiles.wld");
+    std::ofstream(file, std::ios::binary) << text;
+    openWalls();
+
+    OMBREL_ext_limit_object_room(kRoom);
+    platform_.prompts.answerOpenFile(file).answer(platform::MsgResult::No).answer(platform::MsgResult::OK);
+    f.mnuOpenFile->trigger();
+    const std::string said = platform_.prompts.shown().back().text;
+    EXPECT_EQ(said.rfind("The world is full: this command needs 252 objects and the world can hold only ", 0), 0u)
+        << said;
+    EXPECT_EQ(LastErrDescription, "");
+    EXPECT_FALSE(f.WorldLoaded);
+
+    // With the whole table again the same file opens.
+    OMBREL_ext_limit_object_room(-1);
+    platform_.prompts.answerOpenFile(file);
+    f.mnuOpenFile->trigger();
+    EXPECT_TRUE(f.WorldLoaded);
+    EXPECT_EQ(polygonsInWorld(), 50);
 }
