@@ -47,6 +47,16 @@
    It writes the copies' handles to copies and returns how many it made; a
    handle that is no group stops it there with the last error set (the copies
    made before it stay); -1 for a count below 0 or a list missing. */
+/* The engine holds 16,777,215 objects at most (every handle counts: groups,
+   polygons, points, bitmaps, cameras, lights, tracks, surfaces...).
+   OMBREL_ext_get_object_room returns how many more it can take.
+   OMBREL_ext_check_room returns 0 when objects more fit, else -1 with the last
+   error "the world is full: this command needs N objects and the world can hold
+   only M more". Every call that makes many objects (a load, a merge, a copy) counts
+   them first and fails in those words having made nothing.
+   OMBREL_ext_limit_object_room is for tests: from now on the engine takes at most
+   room objects more than it holds (below 0, or beyond the whole table: the whole
+   table again). */
 #define OMBREL_EXT_FUNCTIONS(X) \
     X(int32_t, OMBREL_ext_get_api_version, (void)) \
     X(int32_t, OMBREL_ext_surface_attach, (uint8_t* rgba, int32_t width, int32_t height, int32_t stride_bytes)) \
@@ -85,7 +95,10 @@
     X(int32_t, OMBREL_ext_polygon_get_index, (int32_t polygon)) \
     X(int32_t, OMBREL_ext_polygon_set_index, (int32_t polygon, int32_t index)) \
     X(int32_t, OMBREL_ext_get_placement, (int32_t handle, double* values, int32_t capacity)) \
-    X(int32_t, OMBREL_ext_set_placement, (int32_t handle, const double* values, int32_t count))
+    X(int32_t, OMBREL_ext_set_placement, (int32_t handle, const double* values, int32_t count)) \
+    X(int32_t, OMBREL_ext_get_object_room, (void)) \
+    X(int32_t, OMBREL_ext_check_room, (int64_t objects)) \
+    X(int32_t, OMBREL_ext_limit_object_room, (int32_t room))
 
 OMBREL_DECLARE_FUNCTIONS(OMBREL_EXT_FUNCTIONS)
 

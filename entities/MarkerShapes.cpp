@@ -232,6 +232,12 @@ void AddMarkerPoint(int32_t polygon, const MarkerPoint& p) {
     OMBREL_point_set_normal(point, p.normal.data());
 }
 
+int64_t MarkerObjects(const MarkerShape& shape) {
+    int64_t n = 1;
+    for (const MarkerFace& face : shape.faces) n += 1 + static_cast<int64_t>(face.points.size());
+    return n;
+}
+
 int32_t BuildMarker(const MarkerShape& shape) {
     const int32_t group = OMBREL_group_create(shape.groupName);
     OMBREL_group_set_father_group(group, 0);

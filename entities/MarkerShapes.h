@@ -42,6 +42,8 @@ double MarkerScaleFor(double worldSize);
 // A new fatherless group of the shape's faces, each added to the world, in its
 // own units around the origin.
 int32_t BuildMarker(const MarkerShape& shape);
+// The objects BuildMarker makes: the group, each face and each of its points.
+int64_t MarkerObjects(const MarkerShape& shape);
 void AddMarkerPoint(int32_t polygon, const MarkerPoint& p);
 
 }  // namespace entities

@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/Maths.h"
+#include "core/ObjectRoom.h"
 #include "core/WindowProcedures.h"
 #include "platform/NumericField.h"
 #include "platform/prompts.h"
@@ -77,6 +78,12 @@ int64_t PolygonCount(const std::string& kind, const PanelValues& values) {
     return 0;
 }
 
+int64_t ObjectCount(const std::string& kind, const PanelValues& values) {
+    const int64_t sides = static_cast<int64_t>(values.counts[1]);
+    const int64_t caps = kind == "CYLINDER" ? 2 * sides : kind == "CONE" ? sides : 0;
+    return 1 + 5 * PolygonCount(kind, values) + caps;
+}
+
 std::string Refusal(const std::string& kind, const PanelValues& values) {
     const KindSetup* setup = FindKindSetup(kind);
     if (!setup) return "";
@@ -97,6 +104,7 @@ bool CreatePrimitive(PrimitiveBuilders& builders, const std::string& kind, const
         platform::msgBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Information);
         return false;
     }
+    if (!core::RoomForObjects(ObjectCount(kind, values))) return false;
     const auto& d = values.dims;
     const auto c = [&](std::size_t i) { return whole(values.counts[i]); };
     WaitState wait;

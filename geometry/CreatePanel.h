@@ -55,6 +55,9 @@ struct PanelValues {
 
 // The polygons a kind would make with these values.
 int64_t PolygonCount(const std::string& kind, const PanelValues& values);
+// The objects it would make at most: its group, every face with four points at
+// most, and the round caps with one point for each side.
+int64_t ObjectCount(const std::string& kind, const PanelValues& values);
 // The message that refuses these values ("Invalid Parameter - ..."), or "" when
 // the kind can be built with them.
 std::string Refusal(const std::string& kind, const PanelValues& values);

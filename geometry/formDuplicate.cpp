@@ -5,7 +5,9 @@
 #include "core/Globals.h"
 #include "core/Maths.h"
 #include "core/MultipleSelection.h"
+#include "core/ObjectRoom.h"
 #include "core/SelectionChange.h"
+#include "core/EngineReason.h"
 #include "core/FakeDeletion.h"
 #include "core/WindowHooks.h"
 #include "core/WindowProcedures.h"
@@ -42,9 +44,9 @@ std::vector<std::pair<int32_t, int32_t>> NodesUnderRoot(const std::vector<int32_
 }
 
 // The engine's reason, or a plain one when it gave none.
-std::string engineError(const char* fallback) {
-    const char* text = OMBREL_ext_get_last_error();
-    return text && *text ? std::string(text) : std::string(fallback);
+std::string engineReason(const char* fallback) {
+    const std::string reason = core::EngineReason();
+    return reason.empty() ? std::string(fallback) : reason;
 }
 
 }  // namespace
@@ -165,6 +167,14 @@ void formDuplicate::cmdOK_Click() {
     Globals::WaitState wait;
     std::string stopped;
     const std::vector<int32_t> copies = MakeCopies(sources, updwnCopies->Value(), stopped);
+    // The engine counts the copies first: a world that cannot hold them all gets none.
+    if (copies.empty() && !stopped.empty()) {
+        wait.end();
+        if (core::ReportedWorldFull(stopped)) {
+            refused_ = true;
+            return;
+        }
+    }
     std::exception_ptr failure;
     if (!stopped.empty()) failure = std::make_exception_ptr(platform::EditorError(stopped));
     // What was made stays selected and undoable, an error part-way included.
@@ -195,7 +205,7 @@ std::vector<int32_t> formDuplicate::MakeCopies(const std::vector<int32_t>& sourc
     std::vector<int32_t> copies(order.size(), 0);
     const int32_t made =
         OMBREL_ext_group_duplicate_trees(order.data(), static_cast<int32_t>(order.size()), copies.data());
-    if (static_cast<std::size_t>(made) != order.size()) stopped = engineError("The group could not be copied.");
+    if (static_cast<std::size_t>(made) != order.size()) stopped = engineReason("The group could not be copied.");
     copies.resize(static_cast<std::size_t>(std::max(made, 0)));
     Point3d offset = {0, 0, 0};
     for (std::size_t i = 0; i < 3; ++i) platform::ReadNumber(updwnOffset[i]->Tag, offset[i]);

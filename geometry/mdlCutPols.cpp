@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/Maths.h"
+#include "core/ObjectRoom.h"
 #include "core/SelectionCentres.h"
 #include "core/ViewHooks.h"
 #include "core/WeldedPointsProcedures.h"
@@ -222,13 +223,32 @@ void CutSelPols() {
     NumDeletedCutPols = 0;
     deletedWithNodes.clear();
     deletedPlaces.assign(1, -1);
+    // Every cut is worked out before any piece is made, so that a world too full
+    // for all the pieces gets none of them.
+    struct Cut {
+        int32_t pol;
+        std::vector<CutPolPt> pts;
+        int32_t first, second;
+    };
+    std::vector<Cut> cuts;
+    int64_t objects = 0;
     for (int32_t i = 1; i <= NumSelPols; ++i) {
         const int32_t pol = SelPols[i];
         NumCutPolPts = 0;
         // A concave outline crossed more than twice is left as it is.
         if (GetCutPtsOnPol(pol) != 2 || !piecesAreSound()) continue;
-        SplitPolAtCutPts(pol);
-        DeletedCutPols.push_back(pol);
+        // Two pieces sharing the two crossings.
+        objects += 2 + NumCutPolPts + 2;
+        cuts.push_back({pol, std::move(CutPolPts), FirstCutIdx, SecondCutIdx});
+    }
+    if (!cuts.empty() && !core::RoomForObjects(objects)) cuts.clear();
+    for (Cut& cut : cuts) {
+        CutPolPts = std::move(cut.pts);
+        NumCutPolPts = static_cast<int32_t>(CutPolPts.size()) - 1;
+        FirstCutIdx = cut.first;
+        SecondCutIdx = cut.second;
+        SplitPolAtCutPts(cut.pol);
+        DeletedCutPols.push_back(cut.pol);
         ++NumDeletedCutPols;
     }
     ValidateGroupPolygons(CurrSelEntityHandle);

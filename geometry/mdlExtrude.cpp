@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/Maths.h"
+#include "core/ObjectRoom.h"
 #include "core/ObjectSelection.h"
 #include "core/PositionGrid.h"
 #include "core/SelectionCentres.h"
@@ -295,6 +296,8 @@ bool ExtrudeSelPols() {
     using namespace Globals;
     if (NumSelPols == 0) return false;
     GetSelPolsOutlineEdges();
+    // One side polygon of four points for each outline edge.
+    if (!core::RoomForObjects(int64_t{5} * NumOutlineEdges)) return false;
     const int32_t group = CurrSelEntityHandle;
     Fill fill;
     fill.bitmap = OMBREL_polygon_get_bitmap_handle(SelPols[1]);

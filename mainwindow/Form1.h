@@ -780,7 +780,8 @@ public:
 private:
     void buildTrackPointFrame();
     void connectTrackHooks();
-    // The engine track with its node, made the current selection.
+    // The engine track with its node, made the current selection; 0 when the
+    // world is full (the user was told).
     int32_t MakeTrack(const std::vector<double>& points, int32_t count, bool cyclic);
     // Its centre, the redraw, the panels and the creation record.
     void FinishTrackCreation();

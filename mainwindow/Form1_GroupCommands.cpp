@@ -4,11 +4,12 @@
 #include "Form1.h"
 
 #include "core/BoundingBox.h"
-#include "core/CoreError.h"
+#include "core/EngineReason.h"
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/GroupHierarchy.h"
 #include "core/MultipleSelection.h"
+#include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/WeldedPointsProcedures.h"
@@ -31,10 +32,18 @@ namespace {
 
 std::string groupKey(int32_t group) { return KeyedTree::NodeKey("Group", group); }
 
-// A copy the engine could not make leaves the selected group where it is.
-int32_t madeCopy(int32_t copy) {
-    if (copy == 0) core::raiseError(std::string("The group could not be rebuilt: ") + OMBREL_ext_get_last_error());
-    return copy;
+// A copy the engine could not make (the world is full, the group cannot be
+// rebuilt) is an expected end: the selected group stays, the history is as it
+// was, and the user is told why. The engine counts before it makes anything.
+bool madeCopy(int32_t copy, Globals::LongCommand& command) {
+    if (copy != 0) return true;
+    const std::string reason = core::EngineReason();
+    // The message shows over a window that waits no more.
+    command.wait.end();
+    if (!core::ReportedWorldFull(reason))
+        platform::msgBox(core::WithReason("The group could not be rebuilt.", reason), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+    return false;
 }
 
 // Every number a copy could change (the points of every polygon, so also how
@@ -62,7 +71,8 @@ void Form1::cmdReducePols_Click() {
     if (level <= 0) return;
     LongCommand command;
     trwGroupView->Item(groupKey(CurrSelEntityHandle));  // the copy's place, before the engine makes it
-    const int32_t copy = madeCopy(OMBREL_group_create_reduced_copy(CurrSelEntityHandle, level));
+    const int32_t copy = OMBREL_group_create_reduced_copy(CurrSelEntityHandle, level);
+    if (!madeCopy(copy, command)) return;
     // No point merged and no polygon dropped: the copy is the group again.
     if (placement(copy) == placement(CurrSelEntityHandle)) {
         OMBREL_group_delete_members(copy);
@@ -82,7 +92,8 @@ void Form1::cmdTriangulate_Click() {
         larger = OMBREL_polygon_get_num_of_points(p) > 3;
     if (!larger) return;
     trwGroupView->Item(groupKey(CurrSelEntityHandle));  // the copy's place, before the engine makes it
-    ReplaceSelectedGroup(madeCopy(OMBREL_group_create_copy_made_of_triangles(CurrSelEntityHandle)));
+    const int32_t copy = OMBREL_group_create_copy_made_of_triangles(CurrSelEntityHandle);
+    if (madeCopy(copy, command)) ReplaceSelectedGroup(copy);
 }
 
 void Form1::ReplaceSelectedGroup(int32_t NewGrp) {

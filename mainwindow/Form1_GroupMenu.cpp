@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/GroupHierarchy.h"
 #include "core/MultipleSelection.h"
+#include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/StringProcedures.h"
@@ -127,6 +128,7 @@ void Form1::mnuGroup_Click() {
     std::string name = Trim(platform::prompts().inputBox("New Group Name = ", platform::kAppTitle, ""));
     // Cancel or blanks: nothing changes and nothing is recorded.
     if (name.empty()) return;
+    if (!core::RoomForObjects(1)) return;
     GroupSelectedUnderNewGrp(name);
     record->GroupGrps->SetNewFatherGrp(CurrSelEntityHandle);
     UndoRedoStack->Push(std::move(record));

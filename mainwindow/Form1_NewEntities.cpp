@@ -4,9 +4,11 @@
 
 #include "core/BitmapFileDialog.h"
 #include "core/Globals.h"
+#include "core/ObjectRoom.h"
 #include "core/SelectionChange.h"
 #include "entities/CameraGrp.h"
 #include "entities/LightGrp.h"
+#include "entities/MarkerShapes.h"
 #include "ombrel.h"
 #include "platform/prompts.h"
 #include "scene/EntityNames.h"
@@ -35,6 +37,10 @@ void recordCreation() {
 
 void Form1::CreateNewLight(int32_t Kind) {
     using namespace Globals;
+    // The light and its marker.
+    if (!core::RoomForObjects(1 + entities::MarkerObjects(Kind == 1 ? entities::DirectionalShape()
+                                                                     : entities::OmniShape())))
+        return;
     const std::string name = scene::GetNewLightName();
     const double origin[3] = {0, 0, 0};
     const int32_t light = OMBREL_light_create(name.c_str(), origin);
@@ -60,6 +66,7 @@ void Form1::CreateNewLight(int32_t Kind) {
 
 void Form1::CreateNewCamera() {
     using namespace Globals;
+    if (!core::RoomForObjects(1 + entities::MarkerObjects(entities::CameraShape()))) return;
     const std::string name = scene::GetNewCamName();
     const int32_t camera = OMBREL_camera_create(name.c_str());
     OMBREL_camera_set_save_flag(camera, 1);
@@ -77,6 +84,8 @@ void Form1::CreateNewBackground() {
     const std::string name = scene::GetNewBkgName();
     const std::vector<std::string> chosen = Globals::GetOpenedBitmapFile(false);
     if (chosen.empty()) return;
+    // Its picture and itself.
+    if (!core::RoomForObjects(2)) return;
     const int32_t bitmap = textures::LoadBitmapFile(chosen.front(), -1);
     if (bitmap == 0) {
         platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);

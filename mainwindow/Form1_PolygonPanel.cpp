@@ -14,6 +14,7 @@
 #include "core/FlipPolygons.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
+#include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
 #include "core/WeldedPointsProcedures.h"
@@ -259,7 +260,7 @@ void Form1::cmdDetachPols_Click() {
     record->DetachPols->SetOldGrp(oldGroup);
     // An empty answer, Cancel's too, changes nothing and records nothing.
     const std::string name = platform::prompts().inputBox("New Group Name:", "Detach Polygons.", "");
-    if (name.empty()) return;
+    if (name.empty() || !core::RoomForObjects(1)) return;
     LongCommand command;
     const int32_t newGroup = MoveSelPolsIntoNewGroup(name);
     AddGroupNode(newGroup, RootGrp);

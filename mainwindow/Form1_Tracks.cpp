@@ -8,6 +8,7 @@
 #include "core/Camera.h"
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
+#include "core/ObjectRoom.h"
 #include "core/SelectionCentres.h"
 #include "core/SelectionChange.h"
 #include "core/WindowHooks.h"
@@ -64,6 +65,7 @@ void Form1::connectTrackHooks() {
 
 int32_t Form1::MakeTrack(const std::vector<double>& points, int32_t count, bool cyclic) {
     using namespace Globals;
+    if (!core::RoomForObjects(1)) return 0;
     const std::string name = scene::GetNewTrkName();
     const int32_t track = OMBREL_track_create(name.c_str(), cyclic ? 1 : 0, points.data(), count);
     if (track == 0) throw platform::EditorError(std::string("The track could not be created: ") + OMBREL_ext_get_last_error());
@@ -89,8 +91,7 @@ void Form1::FinishTrackCreation() {
 }
 
 void Form1::CreateTrack(const std::vector<double>& points, int32_t count, bool cyclic) {
-    MakeTrack(points, count, cyclic);
-    FinishTrackCreation();
+    if (MakeTrack(points, count, cyclic) != 0) FinishTrackCreation();
 }
 
 void Form1::StartTrackCreation() {
@@ -140,9 +141,9 @@ void Form1::NewTrack_MouseUp(int Button, float X, float Y) {
         const bool cyclic = platform::msgBox("Should the track be cyclic?", platform::MsgButtons::YesNo,
                                              platform::MsgIcon::Information) == platform::MsgResult::Yes;
         const std::vector<double> points(NewTrkPts.begin(), NewTrkPts.begin() + 3 * laid);
-        MakeTrack(points, laid, cyclic);
+        const bool made = MakeTrack(points, laid, cyclic) != 0;
         EndTrackCreation();
-        FinishTrackCreation();
+        if (made) FinishTrackCreation();
         return;
     }
     makeActiveViewCurrent();

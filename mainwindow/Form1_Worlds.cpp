@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/MultipleSelection.h"
+#include "core/ObjectRoom.h"
 #include "core/SelectionChange.h"
 #include "core/StringProcedures.h"
 #include "core/WaitState.h"
@@ -153,11 +154,11 @@ void Form1::LoadWorld(const std::string& FileName) {
     QCoreApplication::processEvents();
     const std::string bitmaps = GetFolderOfPath(FileName) + "bitmaps";
     if (OMBREL_engine_load_world(FileName.c_str(), "", bitmaps.c_str(), kLoadEditor) == -1) {
-        const std::string said = core::WithReason("Error Loading World", core::EngineReason());
+        const std::string reason = core::EngineReason();
         mnuCloseFile_Click();
         // The message shows over a window that waits no more.
         wait.end();
-        informationBox(said);
+        if (!core::ReportedWorldFull(reason)) informationBox(core::WithReason("Error Loading World", reason));
         return;
     }
     RootGrp = GetWorldRootGrp();
@@ -316,6 +317,8 @@ void Form1::AddWorldWithUndo() {
 }
 
 void Form1::ReportFailedMerge() {
+    // The engine counts the file's objects and merges none where they do not fit.
+    if (core::ReportedWorldFull(AddedWorldFailure)) return;
     informationBox(core::WithReason("Failed adding world!", AddedWorldFailure));
 }
 

@@ -119,6 +119,29 @@ void exactCopy(const Polygon& src, int32_t group) {
     for (const Point* q : livePoints(src)) addPointCopy(dst, *q, q->pos);
 }
 
+// What a polygon's exact copy makes: itself, its live points and its own light map.
+std::size_t exactCost(const Polygon& p) {
+    std::size_t n = 1 + (p.ownsSecond && lookup<Bitmap>(p.secondBitmap) ? 1 : 0);
+    for (int32_t h : p.points) n += lookup<Point>(h) ? 1 : 0;
+    return n;
+}
+
+// What a copy of top's subtree makes: its groups and its polygons, each costing
+// what polygonCost says. Counted before the copy starts, so that a copy the world
+// cannot hold is refused having made nothing.
+std::size_t copyCost(const Group& top, const std::function<std::size_t(const Polygon&)>& polygonCost) {
+    std::size_t n = 0;
+    for (int32_t gh : subtreeGroups(top.handle, true)) {
+        const Group* g = lookup<Group>(gh);
+        if (!g) continue;
+        ++n;
+        g->polygons.forEach([&](int32_t ph) {
+            if (const Polygon* p = lookup<Polygon>(ph)) n += polygonCost(*p);
+        });
+    }
+    return n;
+}
+
 int32_t copyTree(const Group& top, const std::string& topName, const PolygonCopier& copier) {
     World& w = needWorld();
     std::unordered_map<int32_t, int32_t> copies;
@@ -160,10 +183,18 @@ Cell cellOf(Vec3 p, Vec3 corner, double size) {
 }  // namespace
 
 int32_t duplicateTree(const Group& group) {
+    state().handles.needRoom(copyCost(group, exactCost));
     return copyTree(group, CopyNames().next(group.name), exactCopy);
 }
 
 void duplicateTrees(const int32_t* groups, int32_t count, const std::function<void(int32_t copy)>& made) {
+    std::size_t cost = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Group* group = lookup<Group>(groups[i]);
+        if (!group) break;  // the copies stop there, those before it made
+        cost += copyCost(*group, exactCost);
+    }
+    state().handles.needRoom(cost);
     CopyNames names;
     for (int32_t i = 0; i < count; ++i) {
         const Group& group = need<Group>(groups[i]);
@@ -176,6 +207,8 @@ int32_t reducedCopy(const Group& group, double level) {
     double size = level / 100.0 * std::max({dims.x, dims.y, dims.z});
     // A cell too large to count (any huge level) holds every point: still one cell.
     if (!(level > 0) || !(size > 0)) return duplicateTree(group);
+    // A merged point is never more than the one it replaces: the exact copy's count is the most.
+    state().handles.needRoom(copyCost(group, exactCost));
 
     // Every point record of the subtree moves to the mean of its cell.
     Vec3 corner = groupWorldBox(group.handle).min;
@@ -209,6 +242,12 @@ int32_t reducedCopy(const Group& group, double level) {
 }
 
 int32_t triangulatedCopy(const Group& group) {
+    // A polygon of n points becomes n - 2 triangles of three points each.
+    state().handles.needRoom(copyCost(group, [](const Polygon& p) {
+        const std::size_t own = exactCost(p), lightMap = p.ownsSecond && lookup<Bitmap>(p.secondBitmap) ? 1 : 0;
+        const std::size_t points = own - 1 - lightMap;
+        return points <= 3 ? own : (points - 2) * (4 + lightMap);
+    }));
     return copyTree(group, CopyNames().next(group.name), [](const Polygon& src, int32_t g) {
         std::vector<const Point*> pts = livePoints(src);
         if (pts.size() <= 3) return exactCopy(src, g);

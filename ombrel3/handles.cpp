@@ -1,9 +1,24 @@
 #include "handles.h"
 
-#include <new>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace ombrel {
+
+namespace {
+
+std::string fullText(std::size_t needed, std::size_t room) {
+    const std::string held = "the world can hold only " + std::to_string(room) + " more";
+    if (needed == 0 && room == 0) return "the world is full: it can hold no more objects";
+    if (needed == 0)
+        return "the world is full: this command needs more than " + std::to_string(room) + " objects and " + held;
+    return "the world is full: this command needs " + std::to_string(needed) + " objects and " + held;
+}
+
+}  // namespace
+
+WorldFull::WorldFull(std::size_t needed, std::size_t room) : std::runtime_error(fullText(needed, room)) {}
 
 const char* kindName(Kind kind) {
     switch (kind) {
@@ -27,13 +42,18 @@ HandleTable::HandleTable() { slots_.resize(1); }  // slot 0 is never used
 
 HandleTable::~HandleTable() { eraseAllExcept(Kind::None); }
 
+void HandleTable::limitRoom(std::size_t room) {
+    limit_ = room < kMaxSlot - std::min<std::size_t>(live_, kMaxSlot) ? live_ + room : kMaxSlot;
+}
+
 uint32_t HandleTable::takeSlot() {
+    // Every caller that makes many objects counts them first; this is the last word.
+    if (live_ >= limit_) throw WorldFull(0, 0);
     if (free_.size() > kReuseDelay || (slots_.size() > kMaxSlot && !free_.empty())) {
         uint32_t s = free_.front();
         free_.pop_front();
         return s;
     }
-    if (slots_.size() > kMaxSlot) throw std::bad_alloc();
     slots_.emplace_back();
     return static_cast<uint32_t>(slots_.size() - 1);
 }

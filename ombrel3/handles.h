@@ -9,9 +9,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <vector>
 
 namespace ombrel {
+
+// A call that would make more objects than the world can hold. needed is 0 where
+// the call could not tell how many it needs (then: more than room).
+struct WorldFull : std::runtime_error {
+    WorldFull(std::size_t needed, std::size_t room);
+};
 
 class HandleTable {
 public:
@@ -56,6 +63,16 @@ public:
     void reserve(std::size_t n) { slots_.reserve(slots_.size() + n); }
 
     std::size_t liveCount() const { return live_; }
+    // Objects the table can still take.
+    std::size_t room() const { return live_ < limit_ ? limit_ - live_ : 0; }
+    // Throws WorldFull, before anything is made, when n objects would not fit.
+    void needRoom(std::size_t n) const {
+        if (n > room()) throw WorldFull(n, room());
+    }
+    // For tests: the table takes at most room more objects than it holds now
+    // (the whole table again when room is beyond it), so that a full world is
+    // reached without building millions of objects.
+    void limitRoom(std::size_t room);
     // Objects destroyed so far: unchanged means every handle once live still is.
     uint64_t erasures() const { return erasures_; }
 
@@ -85,6 +102,7 @@ private:
     std::vector<Slot> slots_;
     std::deque<uint32_t> free_;
     std::size_t live_ = 0;
+    std::size_t limit_ = kMaxSlot;
     uint64_t erasures_ = 0;
     RecordPool<Point> points_;
     RecordPool<Polygon> polygons_;

@@ -603,10 +603,30 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
 };
 
+// The objects a world file makes: one for each record of these kinds. Counted only
+// where the file may not fit, so that the refusal says what the file needs.
+std::size_t objectsIn(std::string_view data) {
+    if (looksLikeX(data)) return 0;  // not known without building it
+    static constexpr std::string_view kMaking[] = {"p ",     "polygon ", "group ", "bitmap ",    "animation ",
+                                                   "camera ", "light ",   "track ", "background "};
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::string_view line = data.substr(at, data.find('\n', at) - at);
+        for (std::string_view kind : kMaking) n += line.starts_with(kind) ? 1 : 0;
+        at += line.size() + 1;
+    }
+    return n;
+}
+
 // Reads data into the open world through builder.
 void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& opt) {
     // Nearly every line is a record with a handle: room for them all at once.
     std::size_t lines = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1;
+    // No more objects than lines: only a file of more is counted, and refused
+    // before anything is made (and the table grown) where they would not fit.
+    if (const std::size_t room = state().handles.room(); lines > room) {
+        if (const std::size_t needed = objectsIn(data); needed > room) throw WorldFull(needed, room);
+    }
     state().handles.reserve(lines);
     builder.reserve(lines);
     if (looksLikeX(data)) {
@@ -633,13 +653,29 @@ std::string baseNameOf(const std::string& path) {
     return base.empty() ? std::string("world") : base;
 }
 
+// A read that meets a full world leaves nothing behind (its builder takes all it
+// made with it) and is refused with the count of the whole file.
+template <class Read>
+auto refusedWhenFull(std::string_view data, Read&& read) {
+    const std::size_t room = state().handles.room();
+    try {
+        return read();
+    } catch (const WorldFull&) {
+        // A count the reader outgrew (a merge's own root group) says only "more than".
+        const std::size_t needed = objectsIn(data);
+        throw WorldFull(needed > room ? needed : 0, room);
+    }
+}
+
 }  // namespace
 
 void readWorldData(std::string_view data, const std::string& path, const std::string& searchFolder,
                    const std::string& bitmapFolder, int32_t mode) {
-    ImportBuilder builder(needWorld());
-    readInto(data, builder, options(path, searchFolder, bitmapFolder, mode, false));
-    builder.commit();
+    refusedWhenFull(data, [&] {
+        ImportBuilder builder(needWorld());
+        readInto(data, builder, options(path, searchFolder, bitmapFolder, mode, false));
+        builder.commit();
+    });
     touchBindings();
 }
 
@@ -652,12 +688,15 @@ void readWorldFile(const std::string& path, const std::string& searchFolder, con
 int32_t addWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                      Vec3 location) {
     FileText text(path);
-    ImportBuilder builder(needWorld());
-    readInto(text.view(), builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true));
-    int32_t root = rootAddedGroups(builder, baseNameOf(path));
-    Group& g = need<Group>(root);
-    moveGroup(g, location - groupLocation(g));
-    builder.commit();
+    const int32_t root = refusedWhenFull(text.view(), [&] {
+        ImportBuilder builder(needWorld());
+        readInto(text.view(), builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true));
+        int32_t added = rootAddedGroups(builder, baseNameOf(path));
+        Group& g = need<Group>(added);
+        moveGroup(g, location - groupLocation(g));
+        builder.commit();
+        return added;
+    });
     touchBindings();
     return root;
 }
