@@ -52,9 +52,6 @@ bool Form1::event(QEvent* event) {
 void Form1::ShowWaitState(bool show) {
     if (show) {
         statusPanels_[2]->setText("Please wait!");
-        // What follows blocks the event loop, which would paint the text only
-        // once the wait is over: paint it now.
-        statusPanels_[2]->repaint();
         // Nested calls keep the pointer the first one found.
         if (!viewPointerSaved_) {
             savedViewPointer_ = picWindow[0]->MousePointer();
@@ -62,6 +59,11 @@ void Form1::ShowWaitState(bool show) {
         }
         for (PicWindow* view : picWindow) view->SetMousePointer(kHourglass);
         setCursor(Qt::WaitCursor);
+        // What follows blocks the event loop, which would paint only once the
+        // wait is over: paint the whole window now, the text with whatever a
+        // list or menu just closed was covering. The paint also sends the
+        // pointer on its way.
+        repaint();
         return;
     }
     statusPanels_[2]->setText("");
