@@ -33,6 +33,8 @@ namespace {
 constexpr int64_t kMaxId = std::numeric_limits<int32_t>::max();
 constexpr int kMaxGroupDepth = 1000;
 constexpr std::string_view kMagic = "OMBREL-WORLD";
+// The most handles a world holds: a reservation past it would never be used.
+constexpr std::size_t kMaxHandles = std::size_t{1} << 24;
 
 struct ReadOptions {
     FilePlaces places;
@@ -519,8 +521,7 @@ private:
             p.lights.assign(handles.begin(), handles.end());
         }
         for (auto& [c, track] : cameraTracks_) c->track = tracks_.find(track);
-        for (int32_t h : b_.created())
-            if (lookup<Group>(h)) touchGroup(h);
+        for (int32_t h : b_.createdGroups()) touchGroup(h);
         touchWorld();
     }
 
@@ -603,19 +604,85 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
 };
 
-// Reads data into the open world through builder.
-void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& opt) {
-    // Nearly every line is a record with a handle: room for them all at once.
-    std::size_t lines = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1;
+// A world file read a block at a time into the text cursor: the file is never
+// held whole, which would add its size to the peak of a load. An .x file, which
+// its reader takes whole, goes through FileText.
+class FileBlocks {
+public:
+    explicit FileBlocks(const std::string& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw ApiError("cannot open " + path);
+        struct stat st {};
+        regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+        size_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
+    }
+    ~FileBlocks() { ::close(fd_); }
+    FileBlocks(const FileBlocks&) = delete;
+    FileBlocks& operator=(const FileBlocks&) = delete;
+
+    // Only a regular file can be looked at before it is read.
+    bool streamable() const { return regular_; }
+    std::size_t size() const { return size_; }
+    // The file's first bytes, read without moving.
+    std::string head(std::size_t n) const {
+        std::string out(n, '\0');
+        const ssize_t got = ::pread(fd_, out.data(), n, 0);
+        out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return out;
+    }
+    std::size_t read(char* into, std::size_t room) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, into, room);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw ApiError("cannot read " + path_);
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool regular_ = false;
+    std::size_t size_ = 0;
+};
+
+// Nearly every line is a record with a handle: room for them all at once. Room
+// reserved and not used costs address space only.
+void reserveRecords(std::size_t lines, ImportBuilder& builder) {
     state().handles.reserve(lines);
     builder.reserve(lines);
+}
+
+// Reads data into the open world through builder.
+void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& opt) {
+    std::size_t lines = 1;
+    for (const char *p = data.data(), *end = p + data.size();; ++lines) {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!p) break;
+        ++p;
+    }
+    reserveRecords(lines, builder);
     if (looksLikeX(data)) {
         importX(data, builder, opt.places);
-        for (int32_t h : builder.created())
-            if (lookup<Group>(h)) touchGroup(h);
+        for (int32_t h : builder.createdGroups()) touchGroup(h);
         return;
     }
     TextCursor in(data, opt.places.worldFile);
+    WorldReader(in, builder, opt).read();
+}
+
+// Reads the file at path into the open world through builder.
+void readFileInto(const std::string& path, ImportBuilder& builder, const ReadOptions& opt) {
+    FileBlocks file(path);
+    if (!file.streamable() || looksLikeX(file.head(4))) {
+        FileText text(path);
+        readInto(text.view(), builder, opt);
+        return;
+    }
+    // A point's line, the most of a world, takes some 25 bytes and more.
+    constexpr std::size_t kShortestLikelyLine = 24;
+    reserveRecords(std::min<std::size_t>(file.size() / kShortestLikelyLine + 1, kMaxHandles), builder);
+    TextCursor in([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(),
+                  opt.places.worldFile);
     WorldReader(in, builder, opt).read();
 }
 
@@ -645,15 +712,16 @@ void readWorldData(std::string_view data, const std::string& path, const std::st
 
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                    int32_t mode) {
-    FileText text(path);
-    readWorldData(text.view(), path, searchFolder, bitmapFolder, mode);
+    ImportBuilder builder(needWorld());
+    readFileInto(path, builder, options(path, searchFolder, bitmapFolder, mode, false));
+    builder.commit();
+    touchBindings();
 }
 
 int32_t addWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                      Vec3 location) {
-    FileText text(path);
     ImportBuilder builder(needWorld());
-    readInto(text.view(), builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true));
+    readFileInto(path, builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true));
     int32_t root = rootAddedGroups(builder, baseNameOf(path));
     Group& g = need<Group>(root);
     moveGroup(g, location - groupLocation(g));
