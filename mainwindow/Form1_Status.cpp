@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
 #include "ombrel.h"
+#include "platform/closed_popup.h"
 #include "views/PicWindow.h"
 
 #include <QEvent>
@@ -60,10 +61,10 @@ void Form1::ShowWaitState(bool show) {
         for (PicWindow* view : picWindow) view->SetMousePointer(kHourglass);
         setCursor(Qt::WaitCursor);
         // What follows blocks the event loop, which would paint only once the
-        // wait is over: paint the whole window now, the text with whatever a
-        // list or menu just closed was covering. The paint also sends the
-        // pointer on its way.
-        repaint();
+        // wait is over: what a list or menu just closed covered is drawn again,
+        // and the text painted, now.
+        platform::drawWhereAPopupClosed();
+        statusPanels_[2]->repaint();
         return;
     }
     statusPanels_[2]->setText("");
