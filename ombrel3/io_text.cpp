@@ -106,12 +106,20 @@ void TextCursor::expect(std::string_view keyword) {
     if (w != keyword) fail("expected \"" + std::string(keyword) + "\", found \"" + std::string(w.substr(0, 40)) + "\"");
 }
 
+bool TextCursor::tokenEndsAt(const char* p) const { return p == lineEnd_ || *p == ' ' || *p == '\t' || *p == '\r'; }
+
 double TextCursor::finiteNumber(std::string_view& t) {
-    t = rawToken();
+    skipSpaces();
+    // Parsed where it stands: the token is scanned again only to name it in a failure.
+    const char* start = pos_;
     double v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size())
+    auto [end, ec] = std::from_chars(start, lineEnd_, v);
+    if (ec != std::errc() || end == start || !tokenEndsAt(end)) {
+        t = rawToken();
         fail("\"" + std::string(t.substr(0, 40)) + "\" is not a number");
+    }
+    pos_ = end;
+    t = {start, static_cast<std::size_t>(end - start)};
     // "nan" and "inf" read as numbers, but no world holds one.
     if (!std::isfinite(v)) fail("\"" + std::string(t.substr(0, 40)) + "\" is not a finite number");
     return v;
@@ -131,11 +139,15 @@ double TextCursor::wideNumber() {
 }
 
 int64_t TextCursor::integer(int64_t lo, int64_t hi) {
-    std::string_view t = rawToken();
+    skipSpaces();
+    const char* start = pos_;
     int64_t v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size())
+    auto [end, ec] = std::from_chars(start, lineEnd_, v);
+    if (ec != std::errc() || end == start || !tokenEndsAt(end)) {
+        const std::string_view t = rawToken();
         fail("\"" + std::string(t.substr(0, 40)) + "\" is not an integer");
+    }
+    pos_ = end;
     if (v < lo || v > hi) fail(std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return v;
 }

@@ -47,6 +47,8 @@ public:
 private:
     void skipSpaces();
     std::string_view rawToken();
+    // Whether a token may end at p: a space, a tab, a carriage return or the line's end.
+    bool tokenEndsAt(const char* p) const;
     // The next token, t, as a finite number.
     double finiteNumber(std::string_view& t);
     // The first line end from pos_ on, reading more while there is none; null
