@@ -670,6 +670,16 @@ void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& 
     WorldReader(in, builder, opt).read();
 }
 
+// Reads our text format, handed out in pieces by refill, into the open world
+// through builder.
+void readTextInto(TextCursor::Refill refill, std::size_t total, ImportBuilder& builder, const ReadOptions& opt) {
+    // A point's line, the most of a world, takes some 25 bytes and more.
+    constexpr std::size_t kShortestLikelyLine = 24;
+    reserveRecords(std::min<std::size_t>(total / kShortestLikelyLine + 1, kMaxHandles), builder);
+    TextCursor in(std::move(refill), total, opt.places.worldFile);
+    WorldReader(in, builder, opt).read();
+}
+
 // Reads the file at path into the open world through builder.
 void readFileInto(const std::string& path, ImportBuilder& builder, const ReadOptions& opt) {
     FileBlocks file(path);
@@ -678,12 +688,7 @@ void readFileInto(const std::string& path, ImportBuilder& builder, const ReadOpt
         readInto(text.view(), builder, opt);
         return;
     }
-    // A point's line, the most of a world, takes some 25 bytes and more.
-    constexpr std::size_t kShortestLikelyLine = 24;
-    reserveRecords(std::min<std::size_t>(file.size() / kShortestLikelyLine + 1, kMaxHandles), builder);
-    TextCursor in([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(),
-                  opt.places.worldFile);
-    WorldReader(in, builder, opt).read();
+    readTextInto([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), builder, opt);
 }
 
 ReadOptions options(const std::string& path, const std::string& search, const std::string& bitmaps, int32_t mode,
@@ -706,6 +711,14 @@ void readWorldData(std::string_view data, const std::string& path, const std::st
                    const std::string& bitmapFolder, int32_t mode) {
     ImportBuilder builder(needWorld());
     readInto(data, builder, options(path, searchFolder, bitmapFolder, mode, false));
+    builder.commit();
+    touchBindings();
+}
+
+void readWorldText(TextCursor::Refill refill, std::size_t total, const std::string& path,
+                   const std::string& searchFolder, const std::string& bitmapFolder, int32_t mode) {
+    ImportBuilder builder(needWorld());
+    readTextInto(std::move(refill), total, builder, options(path, searchFolder, bitmapFolder, mode, false));
     builder.commit();
     touchBindings();
 }
