@@ -74,25 +74,15 @@ double readAndParse(const std::string& path) {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// VmHWM of this process in MB.
-double highWaterMB() {
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
+double statusMB(const char* key) {
     FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return -1;
     char line[256];
     double kb = -1;
+    const std::size_t length = std::strlen(key);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtod(line + 6, nullptr);
-    std::fclose(f);
-    return kb / 1024;
-}
-
-double residentMB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    double kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtod(line + 6, nullptr);
+        if (std::strncmp(line, key, length) == 0) kb = std::strtod(line + length, nullptr);
     std::fclose(f);
     return kb / 1024;
 }
@@ -121,9 +111,9 @@ double loadPeakMB(const std::string& path) {
 int printLoadPeak(const char* path) {
     OMBREL_engine_hide_log_window();
     OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
-    const double before = residentMB();
+    const double before = statusMB("VmRSS:");
     if (OMBREL_engine_load_world(path, "", "", OMBREL_LOAD_EDITOR) != 0) return 1;
-    std::printf("%.1f\n", highWaterMB() - before);
+    std::printf("%.1f\n", statusMB("VmHWM:") - before);
     return 0;
 }
 
