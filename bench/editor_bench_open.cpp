@@ -36,6 +36,9 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
         state.SkipWithError("the world was not made");
         return;
     }
+    // The first open of the program also compiles the renderer's programs: not timed.
+    window->LoadWorld(path);
+    QApplication::processEvents();
     double engineSeconds = 0, openSeconds = 0;
     for (auto _ : state) {
         window->UnloadWorld();
@@ -65,7 +68,7 @@ BENCHMARK(BM_OpenBesideEngineLoad)
     ->ArgName("polygons")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 }  // namespace
 
