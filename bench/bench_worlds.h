@@ -9,17 +9,18 @@
 
 namespace bench {
 
-// Just under 100,000 quads (400,000 points) in groups of 1,000 under "the_world",
-// made in a fresh world; returns the root group.
-inline int32_t buildQuadWorld() {
-    constexpr int kSide = 316;
+// Just under `polygons` quads (100,000 by default, 400,000 points) in groups of
+// 1,000 under "the_world", made in a fresh world; returns the root group.
+inline int32_t buildQuadWorld(int polygons = 100000) {
+    int kSide = 1;
+    while ((kSide + 1) * (kSide + 1) <= polygons) ++kSide;
     OMBREL_engine_hide_log_window();
     OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
     const int32_t root = OMBREL_group_create("the_world");
     int32_t group = 0;
     int made = 0;
     for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j < kSide + 1 && made < 100000; ++j, ++made) {
+        for (int j = 0; j < kSide + 1 && made < polygons; ++j, ++made) {
             if (made % 1000 == 0) {
                 group = OMBREL_group_create("part");
                 OMBREL_group_set_father_group(group, root);
@@ -65,9 +66,10 @@ inline int32_t litGroup(const char* name, int maps, int firstRow, int side) {
     return made ? group : 0;
 }
 
-// The quad world saved as path (about 26 MB of text); the engine keeps it open.
-inline bool writeQuadWorld(const std::string& path) {
-    const int32_t root = buildQuadWorld();
+// The quad world saved as path (about 26 MB of text at 100,000 polygons); the
+// engine keeps it open.
+inline bool writeQuadWorld(const std::string& path, int polygons = 100000) {
+    const int32_t root = buildQuadWorld(polygons);
     return OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD) == 0;
 }
 

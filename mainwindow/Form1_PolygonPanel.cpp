@@ -22,6 +22,7 @@
 #include "platform/NumericField.h"
 #include "platform/colour.h"
 #include "platform/error_trap.h"
+#include "platform/list_choice.h"
 #include "platform/prompts.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -171,7 +172,9 @@ void Form1::connectPolygonPanel() {
     connect(chkEditPolTrans, &QCheckBox::toggled, this, trap(&Form1::chkEditPolTrans_Click));
     // The user's choice, also of the entry already shown; the program raises the
     // click itself when it changes the entry.
-    connect(cmbPolFilter, &QComboBox::activated, this, trap(&Form1::cmbPolFilter_Click));
+    connect(cmbPolFilter, &QComboBox::activated, this, [this] {
+        platform::runOnceListClosed(*cmbPolFilter, [this] { platform::runTrapped(this, [this] { cmbPolFilter_Click(); }); });
+    });
 
     fldPolLightDimu->onChange = [this] { txtPolLightDimu_Change(); };
     fldPolLightDimu->onSpinnerChange = [this] { updwnPolLightDimu_Change(); };
@@ -357,6 +360,8 @@ void Form1::cmbPolFilter_Populate() {
 }
 
 void Form1::cmbPolFilter_Click() {
+    // Every selected polygon changes: long for many.
+    Globals::LongCommand command;
     cmbPolFilter_Change();
     UpdateCameras();
 }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
 #include "ombrel.h"
+#include "platform/closed_popup.h"
 #include "views/PicWindow.h"
 
 #include <QEvent>
@@ -52,9 +53,6 @@ bool Form1::event(QEvent* event) {
 void Form1::ShowWaitState(bool show) {
     if (show) {
         statusPanels_[2]->setText("Please wait!");
-        // What follows blocks the event loop, which would paint the text only
-        // once the wait is over: paint it now.
-        statusPanels_[2]->repaint();
         // Nested calls keep the pointer the first one found.
         if (!viewPointerSaved_) {
             savedViewPointer_ = picWindow[0]->MousePointer();
@@ -62,6 +60,11 @@ void Form1::ShowWaitState(bool show) {
         }
         for (PicWindow* view : picWindow) view->SetMousePointer(kHourglass);
         setCursor(Qt::WaitCursor);
+        // What follows blocks the event loop, which would paint only once the
+        // wait is over: what a list or menu just closed covered is drawn again,
+        // and the text painted, now.
+        platform::drawWhereAPopupClosed();
+        statusPanels_[2]->repaint();
         return;
     }
     statusPanels_[2]->setText("");

@@ -14,6 +14,7 @@
 #include "entities/LightProcedures.h"
 #include "platform/colour.h"
 #include "platform/error_trap.h"
+#include "platform/list_choice.h"
 #include "platform/prompts.h"
 #include "scene/GroupColour.h"
 #include "textures/PicturePreview.h"
@@ -53,10 +54,14 @@ void Form1::connectWorkspace() {
         platform::runTrapped(this, [this, previous] { tabWorkspace_Click(previous); });
     });
     // A combo's change runs its handler whether the user or the program made it;
-    // a combo the program empties raises nothing.
+    // a combo the program empties raises nothing. A switch can take seconds on a
+    // large group: the user's choice runs once the list has closed.
     auto onChange = [this](QComboBox* combo, void (Form1::*handler)()) {
-        connect(combo, &QComboBox::currentTextChanged, this, [this, handler](const QString& text) {
-            if (!text.isEmpty()) platform::runTrapped(this, [this, handler] { (this->*handler)(); });
+        connect(combo, &QComboBox::currentTextChanged, this, [this, combo, handler](const QString& text) {
+            if (text.isEmpty()) return;
+            platform::runOnceListClosed(*combo, [this, combo, handler] {
+                if (!combo->currentText().isEmpty()) platform::runTrapped(this, [this, handler] { (this->*handler)(); });
+            });
         });
     };
     onChange(cmbObj, &Form1::cmbObj_Change);
@@ -106,6 +111,8 @@ void Form1::DisableAllWorkSpaceTabs() {
 
 void Form1::tabWorkspace_Click(int) {
     using namespace Globals;
+    // Each switch redraws the views, long on a large world.
+    LongCommand command;
     DisableAllWorkSpaceTabs();
     switch (tabWorkspace->currentIndex()) {
     case 0:
@@ -140,6 +147,7 @@ void Form1::HideAllEditGeomFrames() {
 }
 
 void Form1::cmbObj_Change() {
+    Globals::LongCommand command;
     const std::string choice = lowerText(cmbObj);
     if (choice == "edit geometry") {
         HideAllObjFrames();
@@ -158,6 +166,7 @@ void Form1::cmbObj_Change() {
 }
 
 void Form1::cmbObjEditGeom_Change() {
+    Globals::LongCommand command;
     const std::string choice = lowerText(cmbObjEditGeom);
     if (choice == "point") {
         HideAllEditGeomFrames();
@@ -171,6 +180,7 @@ void Form1::cmbObjEditGeom_Change() {
 }
 
 void Form1::cmbTrackPoint_Change() {
+    Globals::LongCommand command;
     // The views draw the selected track points only in "Point" mode.
     frmTrackPoint->setVisible(cmbTrackPoint->currentText() == "Point");
     UpdateCameras();

@@ -101,6 +101,7 @@ ImportBuilder::~ImportBuilder() {
 
 Group& ImportBuilder::group(std::string name, int32_t father) {
     Group& g = make<Group>();
+    groups_.push_back(g.handle);
     g.name = cutName(name);
     world_.groups.append(g.handle);
     if (Group* f = lookup<Group>(father)) {
@@ -218,7 +219,7 @@ int32_t rootAddedGroups(ImportBuilder& builder, const std::string& base) {
     World& w = builder.world();
     std::vector<int32_t> tops;
     int32_t root = 0;
-    for (int32_t h : builder.created()) {
+    for (int32_t h : builder.createdGroups()) {
         Group* g = lookup<Group>(h);
         if (!g || g->father != 0) continue;
         if (!root && g->name == "the_world") root = h;

@@ -45,10 +45,14 @@ public:
     void commit() { committed_ = true; }
     void reserve(std::size_t records) { created_.reserve(created_.size() + records); }
     const std::vector<int32_t>& created() const { return created_; }
+    // The groups among them, in the order made: walking every record made to
+    // find them would read each from memory.
+    const std::vector<int32_t>& createdGroups() const { return groups_; }
 
 private:
     World& world_;
     std::vector<int32_t> created_;
+    std::vector<int32_t> groups_;
     bool committed_ = false;
 };
 

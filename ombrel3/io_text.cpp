@@ -3,41 +3,83 @@
 #include "api_support.h"
 #include "vec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace ombrel {
 
+namespace {
+
+// A block fits the processor's caches; a longer line grows it.
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+}  // namespace
+
 TextCursor::TextCursor(std::string_view data, std::string source)
-    : pos_(data.data()), lineEnd_(data.data()), end_(data.data() + data.size()), source_(std::move(source)) {}
+    : pos_(data.data()), lineEnd_(data.data()), end_(data.data() + data.size()), source_(std::move(source)),
+      total_(data.size()) {}
+
+TextCursor::TextCursor(Refill refill, std::size_t total, std::string source)
+    : source_(std::move(source)), refill_(std::move(refill)),
+      block_(std::make_unique_for_overwrite<char[]>(kBlockSize)), blockSize_(kBlockSize), total_(total) {
+    pos_ = lineEnd_ = end_ = block_.get();
+}
 
 bool TextCursor::nextLine() {
     for (;;) {
         pos_ = lineEnd_;
         if (pos_ < end_ && *pos_ == '\n') ++pos_;
+        const char* nl = findLineEnd();
         if (pos_ >= end_) {
             lineEnd_ = end_;
             return false;
         }
         ++line_;
-        const void* nl = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
-        lineEnd_ = nl ? static_cast<const char*>(nl) : end_;
+        lineEnd_ = nl ? nl : end_;
         skipSpaces();
         if (pos_ < lineEnd_) return true;
     }
 }
 
-std::string_view TextCursor::peekLineWord() const {
-    const char* p = lineEnd_;
-    while (p < end_) {
-        if (*p == '\n') ++p;
-        while (p < end_ && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
-        if (p < end_ && *p != '\n') break;
+const char* TextCursor::findLineEnd() {
+    std::size_t searched = 0;
+    for (;;) {
+        const std::size_t held = static_cast<std::size_t>(end_ - pos_);
+        if (const void* nl = std::memchr(pos_ + searched, '\n', held - searched)) return static_cast<const char*>(nl);
+        searched = held;
+        if (!readMore()) return nullptr;
     }
-    const char* s = p;
-    while (p < end_ && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
-    return {s, static_cast<std::size_t>(p - s)};
+}
+
+bool TextCursor::readMore() {
+    if (!refill_) return false;
+    const std::size_t keep = static_cast<std::size_t>(end_ - pos_);
+    char* block = block_.get();
+    blockAt_ += static_cast<std::size_t>(pos_ - block);
+    if (keep == blockSize_) {
+        auto larger = std::make_unique_for_overwrite<char[]>(2 * blockSize_);
+        std::memcpy(larger.get(), pos_, keep);
+        block_ = std::move(larger);
+        blockSize_ *= 2;
+        block = block_.get();
+    } else if (keep != 0 && pos_ != block) {
+        std::memmove(block, pos_, keep);
+    }
+    pos_ = lineEnd_ = block;
+    end_ = block + keep;
+    const std::size_t got = refill_(block + keep, blockSize_ - keep);
+    end_ += got;
+    if (got == 0) refill_ = nullptr;
+    return got != 0;
+}
+
+std::size_t TextCursor::bytesLeft() const {
+    const std::size_t held = static_cast<std::size_t>(end_ - pos_);
+    if (!block_) return held;
+    const std::size_t at = blockAt_ + static_cast<std::size_t>(pos_ - block_.get());
+    return std::max(held, total_ > at ? total_ - at : 0);
 }
 
 void TextCursor::skipSpaces() {
@@ -64,12 +106,20 @@ void TextCursor::expect(std::string_view keyword) {
     if (w != keyword) fail("expected \"" + std::string(keyword) + "\", found \"" + std::string(w.substr(0, 40)) + "\"");
 }
 
+bool TextCursor::tokenEndsAt(const char* p) const { return p == lineEnd_ || *p == ' ' || *p == '\t' || *p == '\r'; }
+
 double TextCursor::finiteNumber(std::string_view& t) {
-    t = rawToken();
+    skipSpaces();
+    // Parsed where it stands: the token is scanned again only to name it in a failure.
+    const char* start = pos_;
     double v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size())
+    auto [end, ec] = std::from_chars(start, lineEnd_, v);
+    if (ec != std::errc() || end == start || !tokenEndsAt(end)) {
+        t = rawToken();
         fail("\"" + std::string(t.substr(0, 40)) + "\" is not a number");
+    }
+    pos_ = end;
+    t = {start, static_cast<std::size_t>(end - start)};
     // "nan" and "inf" read as numbers, but no world holds one.
     if (!std::isfinite(v)) fail("\"" + std::string(t.substr(0, 40)) + "\" is not a finite number");
     return v;
@@ -89,11 +139,15 @@ double TextCursor::wideNumber() {
 }
 
 int64_t TextCursor::integer(int64_t lo, int64_t hi) {
-    std::string_view t = rawToken();
+    skipSpaces();
+    const char* start = pos_;
     int64_t v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size())
+    auto [end, ec] = std::from_chars(start, lineEnd_, v);
+    if (ec != std::errc() || end == start || !tokenEndsAt(end)) {
+        const std::string_view t = rawToken();
         fail("\"" + std::string(t.substr(0, 40)) + "\" is not an integer");
+    }
+    pos_ = end;
     if (v < lo || v > hi) fail(std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return v;
 }

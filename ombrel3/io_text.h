@@ -1,9 +1,11 @@
 // Line-oriented tokens of the world text format: bare words, numbers and quoted
-// strings, read in place from one buffer holding the whole file.
+// strings, read in place from data held whole or from a file read in blocks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,12 +13,17 @@ namespace ombrel {
 
 class TextCursor {
 public:
-    TextCursor(std::string_view data, std::string source);
+    // Fills up to room bytes at into; 0 at the end of the data (and only then).
+    using Refill = std::function<std::size_t(char* into, std::size_t room)>;
 
-    // Moves to the next line holding a token; false at the end of the data.
+    TextCursor(std::string_view data, std::string source);
+    // The data comes through refill a block at a time: a large file is never
+    // held whole. total is what the whole data holds, for bytesLeft.
+    TextCursor(Refill refill, std::size_t total, std::string source);
+
+    // Moves to the next line holding a token; false at the end of the data. The
+    // tokens of the line before are gone.
     bool nextLine();
-    // Looks at the first token of the next line without moving (empty at the end).
-    std::string_view peekLineWord() const;
     int line() const { return line_; }
     bool lineDone();
 
@@ -32,7 +39,7 @@ public:
     // Bytes left on the current line: a bound for any count read from it.
     std::size_t lineBytesLeft() const { return static_cast<std::size_t>(lineEnd_ - pos_); }
     // Bytes left in the whole data.
-    std::size_t bytesLeft() const { return static_cast<std::size_t>(end_ - pos_); }
+    std::size_t bytesLeft() const;
     const std::string& source() const { return source_; }
 
     [[noreturn]] void fail(const std::string& what) const;
@@ -40,14 +47,27 @@ public:
 private:
     void skipSpaces();
     std::string_view rawToken();
+    // Whether a token may end at p: a space, a tab, a carriage return or the line's end.
+    bool tokenEndsAt(const char* p) const;
     // The next token, t, as a finite number.
     double finiteNumber(std::string_view& t);
+    // The first line end from pos_ on, reading more while there is none; null
+    // when the data ends first.
+    const char* findLineEnd();
+    // Keeps [pos_, end_) at the block's start and reads more after it; false at
+    // the end of the data.
+    bool readMore();
 
     const char* pos_;
     const char* lineEnd_;
     const char* end_;
     std::string source_;
     int line_ = 0;
+    Refill refill_;
+    std::unique_ptr<char[]> block_;
+    std::size_t blockSize_ = 0;
+    std::size_t total_ = 0;
+    std::size_t blockAt_ = 0;  // where in the whole data the block starts
 };
 
 // Appends a string in the quoted form TextCursor::quoted reads.

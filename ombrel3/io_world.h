@@ -1,8 +1,10 @@
 // World files: our versioned text format (.wld, .vandel, .ombrel) and .x import.
 #pragma once
 
+#include "io_text.h"
 #include "vec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,5 +30,10 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags);
 // errors and anchors relative bitmap look-ups.
 void readWorldData(std::string_view data, const std::string& path, const std::string& searchFolder,
                    const std::string& bitmapFolder, int32_t mode);
+
+// As readWorldData for our text format handed out a piece at a time by refill,
+// as a file is read; total is what it holds in all.
+void readWorldText(TextCursor::Refill refill, std::size_t total, const std::string& path,
+                   const std::string& searchFolder, const std::string& bitmapFolder, int32_t mode);
 
 }  // namespace ombrel

@@ -8,6 +8,7 @@
 #include "image_io.h"
 #include "lighting.h"
 #include "model.h"
+#include "world_object_tally.h"
 #include "transform.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sys/mman.h>
@@ -33,6 +35,8 @@ namespace {
 constexpr int64_t kMaxId = std::numeric_limits<int32_t>::max();
 constexpr int kMaxGroupDepth = 1000;
 constexpr std::string_view kMagic = "OMBREL-WORLD";
+// The most handles a world holds: a reservation past it would never be used.
+constexpr std::size_t kMaxHandles = std::size_t{1} << 24;
 
 struct ReadOptions {
     FilePlaces places;
@@ -519,8 +523,7 @@ private:
             p.lights.assign(handles.begin(), handles.end());
         }
         for (auto& [c, track] : cameraTracks_) c->track = tracks_.find(track);
-        for (int32_t h : b_.created())
-            if (lookup<Group>(h)) touchGroup(h);
+        for (int32_t h : b_.createdGroups()) touchGroup(h);
         touchWorld();
     }
 
@@ -603,40 +606,142 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
 };
 
-// The objects a world file makes: one for each record of these kinds. Counted only
-// where the file may not fit, so that the refusal says what the file needs.
-std::size_t objectsIn(std::string_view data) {
-    if (looksLikeX(data)) return 0;  // not known without building it
-    static constexpr std::string_view kMaking[] = {"p ",     "polygon ", "group ", "bitmap ",    "animation ",
-                                                   "camera ", "light ",   "track ", "background "};
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < data.size();) {
-        const std::string_view line = data.substr(at, data.find('\n', at) - at);
-        for (std::string_view kind : kMaking) n += line.starts_with(kind) ? 1 : 0;
-        at += line.size() + 1;
+// A world file read a block at a time into the text cursor: the file is never
+// held whole, which would add its size to the peak of a load. An .x file, which
+// its reader takes whole, goes through FileText.
+class FileBlocks {
+public:
+    explicit FileBlocks(const std::string& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw ApiError("cannot open " + path);
+        struct stat st {};
+        regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+        size_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
     }
-    return n;
+    ~FileBlocks() { ::close(fd_); }
+    FileBlocks(const FileBlocks&) = delete;
+    FileBlocks& operator=(const FileBlocks&) = delete;
+
+    // Only a regular file can be looked at before it is read.
+    bool streamable() const { return regular_; }
+    std::size_t size() const { return size_; }
+    // The file's first bytes, read without moving.
+    std::string head(std::size_t n) const {
+        std::string out(n, '\0');
+        const ssize_t got = ::pread(fd_, out.data(), n, 0);
+        out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return out;
+    }
+    std::size_t read(char* into, std::size_t room) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, into, room);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw ApiError("cannot read " + path_);
+        }
+    }
+    // The objects the file makes, read without moving.
+    std::size_t objectsMade() const {
+        constexpr std::size_t kBlock = std::size_t{1} << 20;
+        const auto block = std::make_unique<char[]>(kBlock);
+        WorldObjectTally tally;
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd_, block.get(), kBlock, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw ApiError("cannot read " + path_);
+            if (n == 0) return tally.count();
+            tally.feed({block.get(), static_cast<std::size_t>(n)});
+            at += n;
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool regular_ = false;
+    std::size_t size_ = 0;
+};
+
+// Nearly every line is a record with a handle: room for them all at once. Room
+// reserved and not used costs address space only.
+void reserveRecords(std::size_t lines, ImportBuilder& builder) {
+    state().handles.reserve(lines);
+    builder.reserve(lines);
+}
+
+// Refused before anything is made where the world cannot hold what the file
+// makes: counted only where the file may hold more than the room (at most
+// `most` objects), so that an ordinary load reads its file once.
+template <class Count>
+void refuseWhenTooMany(std::size_t most, Count&& count) {
+    if (const std::size_t room = state().handles.room(); most > room)
+        if (const std::size_t needed = count(); needed > room) throw WorldFull(needed, room);
+}
+
+// A read that meets a full world all the same (records of more than one object
+// each, an .x file) leaves nothing behind, its builder taking all it made with
+// it, and is refused with the file's count.
+template <class Count, class Read>
+auto refusedWhenFull(Count&& count, Read&& read) {
+    const std::size_t room = state().handles.room();
+    try {
+        return read();
+    } catch (const WorldFull&) {
+        // A count the reader outgrew (a merge's own root group) says only "more than".
+        const std::size_t needed = count();
+        throw WorldFull(needed > room ? needed : 0, room);
+    }
 }
 
 // Reads data into the open world through builder.
 void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& opt) {
-    // Nearly every line is a record with a handle: room for them all at once.
-    std::size_t lines = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1;
-    // No more objects than lines: only a file of more is counted, and refused
-    // before anything is made (and the table grown) where they would not fit.
-    if (const std::size_t room = state().handles.room(); lines > room) {
-        if (const std::size_t needed = objectsIn(data); needed > room) throw WorldFull(needed, room);
+    std::size_t lines = 1;
+    for (const char *p = data.data(), *end = p + data.size();; ++lines) {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!p) break;
+        ++p;
     }
-    state().handles.reserve(lines);
-    builder.reserve(lines);
+    // No more objects than lines.
+    refuseWhenTooMany(lines, [data] { return objectsIn(data); });
+    reserveRecords(lines, builder);
     if (looksLikeX(data)) {
         importX(data, builder, opt.places);
-        for (int32_t h : builder.created())
-            if (lookup<Group>(h)) touchGroup(h);
+        for (int32_t h : builder.createdGroups()) touchGroup(h);
         return;
     }
     TextCursor in(data, opt.places.worldFile);
     WorldReader(in, builder, opt).read();
+}
+
+// Reads our text format, handed out in pieces by refill, into the open world
+// through builder.
+void readTextInto(TextCursor::Refill refill, std::size_t total, ImportBuilder& builder, const ReadOptions& opt) {
+    // A point's line, the most of a world, takes some 25 bytes and more.
+    constexpr std::size_t kShortestLikelyLine = 24;
+    reserveRecords(std::min<std::size_t>(total / kShortestLikelyLine + 1, kMaxHandles), builder);
+    TextCursor in(std::move(refill), total, opt.places.worldFile);
+    WorldReader(in, builder, opt).read();
+}
+
+// Reads the file at path into the open world through builder; what follows the
+// read (a merge's root group) runs in `then`, under the same refusal.
+template <class Then>
+auto readFileInto(const std::string& path, ImportBuilder& builder, const ReadOptions& opt, Then&& then) {
+    FileBlocks file(path);
+    if (!file.streamable() || looksLikeX(file.head(4))) {
+        FileText text(path);
+        return refusedWhenFull([&text] { return objectsIn(text.view()); },
+                               [&] {
+                                   readInto(text.view(), builder, opt);
+                                   return then();
+                               });
+    }
+    const auto count = [&file] { return file.objectsMade(); };
+    refuseWhenTooMany(file.size() / kFewestRecordBytes + 1, count);
+    return refusedWhenFull(count, [&] {
+        readTextInto([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), builder,
+                     opt);
+        return then();
+    });
 }
 
 ReadOptions options(const std::string& path, const std::string& search, const std::string& bitmaps, int32_t mode,
@@ -653,25 +758,11 @@ std::string baseNameOf(const std::string& path) {
     return base.empty() ? std::string("world") : base;
 }
 
-// A read that meets a full world leaves nothing behind (its builder takes all it
-// made with it) and is refused with the count of the whole file.
-template <class Read>
-auto refusedWhenFull(std::string_view data, Read&& read) {
-    const std::size_t room = state().handles.room();
-    try {
-        return read();
-    } catch (const WorldFull&) {
-        // A count the reader outgrew (a merge's own root group) says only "more than".
-        const std::size_t needed = objectsIn(data);
-        throw WorldFull(needed > room ? needed : 0, room);
-    }
-}
-
 }  // namespace
 
 void readWorldData(std::string_view data, const std::string& path, const std::string& searchFolder,
                    const std::string& bitmapFolder, int32_t mode) {
-    refusedWhenFull(data, [&] {
+    refusedWhenFull([data] { return objectsIn(data); }, [&] {
         ImportBuilder builder(needWorld());
         readInto(data, builder, options(path, searchFolder, bitmapFolder, mode, false));
         builder.commit();
@@ -679,24 +770,31 @@ void readWorldData(std::string_view data, const std::string& path, const std::st
     touchBindings();
 }
 
+void readWorldText(TextCursor::Refill refill, std::size_t total, const std::string& path,
+                   const std::string& searchFolder, const std::string& bitmapFolder, int32_t mode) {
+    ImportBuilder builder(needWorld());
+    readTextInto(std::move(refill), total, builder, options(path, searchFolder, bitmapFolder, mode, false));
+    builder.commit();
+    touchBindings();
+}
+
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                    int32_t mode) {
-    FileText text(path);
-    readWorldData(text.view(), path, searchFolder, bitmapFolder, mode);
+    ImportBuilder builder(needWorld());
+    readFileInto(path, builder, options(path, searchFolder, bitmapFolder, mode, false), [] {});
+    builder.commit();
+    touchBindings();
 }
 
 int32_t addWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                      Vec3 location) {
-    FileText text(path);
-    const int32_t root = refusedWhenFull(text.view(), [&] {
-        ImportBuilder builder(needWorld());
-        readInto(text.view(), builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true));
-        int32_t added = rootAddedGroups(builder, baseNameOf(path));
-        Group& g = need<Group>(added);
-        moveGroup(g, location - groupLocation(g));
-        builder.commit();
-        return added;
-    });
+    ImportBuilder builder(needWorld());
+    const int32_t root =
+        readFileInto(path, builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true),
+                     [&] { return rootAddedGroups(builder, baseNameOf(path)); });
+    Group& g = need<Group>(root);
+    moveGroup(g, location - groupLocation(g));
+    builder.commit();
     touchBindings();
     return root;
 }

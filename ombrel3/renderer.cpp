@@ -9,6 +9,8 @@
 #include "render_buffers.h"
 #include "render_clip.h"
 #include "render_shaders.h"
+#include "thread_start.h"
+#include "worker_pool.h"
 #include "geom.h"
 #include "model.h"
 
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -1032,6 +1035,70 @@ void drawPolygon(const Frame& f, const Visible& v, const MeshPolygon& mp, float 
     drawRange(mp.firstIndex, mp.indexCount);
 }
 
+// The mesh of a gathered group, made empty the first time it is met.
+GroupMesh& meshOf(GatheredGroup& s) {
+    if (!s.mesh) {
+        std::unique_ptr<GroupMesh>& slot = res().meshes[s.handle];
+        if (!slot) slot = std::make_unique<GroupMesh>();
+        s.mesh = slot.get();
+    }
+    return *s.mesh;
+}
+
+// Whether the walk below has to build the group's mesh again before drawing it.
+bool meshStale(const View& view, const World& w, GatheredGroup& s) {
+    Resources& r = res();
+    const GroupMesh& m = meshOf(s);
+    const Group& g = *s.group;
+    const bool exact = needsExactDrawing(view, s.box);
+    if (s.checkedAt == r.evictedBuilds && !(exact && r.exact[s.handle].builds != m.builds)) return false;
+    return m.version != g.version || m.lookVersion != g.lookVersion || m.picturesVersion != w.picturesVersion ||
+           m.normalsMode != state().normalsMode || m.glSerial != r.serial || m.atlasGeneration != atlasGeneration() ||
+           (exact && r.exact[s.handle].builds != m.builds);
+}
+
+// The meshes in view that are to be built again, built on the cores ahead of
+// the walk that uploads and draws them (only this thread holds the GL
+// context): a first render of a large world builds every mesh. By gathered
+// index, in order; none when fewer than two are stale. The light-map atlas
+// hands out its places in order: where it may place a light map, the walk
+// builds each mesh itself.
+std::vector<std::pair<std::size_t, MeshData>> buildStaleMeshes(const View& view, const World& w,
+                                                                SharedWalk::Kept& kept, LightMapAtlas* atlas) {
+    std::vector<std::pair<std::size_t, MeshData>> built;
+    for (std::size_t i = 0; i < kept.groups.size(); ++i)
+        if (boxInView(view, kept.groups[i].box) && meshStale(view, w, kept.groups[i])) built.emplace_back(i, MeshData{});
+    if (built.size() < 2) return {};
+    if (atlas) {
+        bool lightMaps = false;
+        w.bitmaps.forEach([&](int32_t h) {
+            if (const Bitmap* b = lookup<Bitmap>(h); b && b->isLightMap) lightMaps = true;
+        });
+        if (lightMaps) return {};
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (std::size_t k; !stop && (k = next++) < built.size();) {
+            GatheredGroup& s = kept.groups[built[k].first];
+            built[k].second = buildMesh(*s.group, *s.mesh, atlas);
+        }
+    };
+    try {
+        WorkerPool pool("meshes", [&] { stop = true; });
+        const std::size_t workers = std::min<std::size_t>(workerThreadCount(), built.size());
+        for (std::size_t t = 1; t < workers; ++t)
+            if (!pool.start(work)) break;
+        pool.here(work);
+        pool.finish();
+    } catch (...) {
+        // A mesh built and never uploaded would pass for current: each is built again next time.
+        for (auto& [i, data] : built) kept.groups[i].mesh->glSerial = 0;
+        throw;
+    }
+    return built;
+}
+
 // Builds again the meshes a reused page sent out, and any those send out in turn.
 void rebuildEvicted(std::vector<int32_t>& evicted, LightMapAtlas* atlas) {
     Resources& r = res();
@@ -1150,22 +1217,24 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         static std::vector<Visible> visible;
         visible.clear();
         LightMapAtlas* atlas = r.atlasOn ? &r.atlas : nullptr;
+        std::vector<std::pair<std::size_t, MeshData>> built = buildStaleMeshes(view, *w, kept, atlas);
+        auto nextBuilt = built.begin();
         const uint64_t evictedBefore = r.evictedBuilds;
         for (std::size_t i = 0; i < kept.groups.size(); ++i) {
             GatheredGroup& s = kept.groups[i];
             if (!boxInView(view, s.box)) continue;
             const int32_t h = s.handle;
             const Group& g = *s.group;
-            if (!s.mesh) {
-                std::unique_ptr<GroupMesh>& slot = r.meshes[h];
-                if (!slot) slot = std::make_unique<GroupMesh>();
-                s.mesh = slot.get();
-            }
-            GroupMesh& m = *s.mesh;
+            GroupMesh& m = meshOf(s);
             // Far from the eye for the float path: its data is kept to be cut here.
             const bool exact = needsExactDrawing(view, s.box);
+            const bool builtAhead = nextBuilt != built.end() && nextBuilt->first == i;
             auto rebuild = [&] {
-                MeshData data = buildMesh(g, m, atlas);
+                MeshData data;
+                if (nextBuilt != built.end() && nextBuilt->first == i)
+                    data = std::move((nextBuilt++)->second);
+                else
+                    data = buildMesh(g, m, atlas);
                 std::vector<int32_t> evicted;
                 upload(h, m, data, evicted);
                 rebuildEvicted(evicted, atlas);
@@ -1175,10 +1244,12 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
                 e.builds = m.builds;
             };
             // Checked once a call, unless a mesh sent out of its page was built again since.
-            if (s.checkedAt != r.evictedBuilds || (exact && r.exact[h].builds != m.builds)) {
-                if (m.version != g.version || m.lookVersion != g.lookVersion || m.picturesVersion != w->picturesVersion ||
-                    m.normalsMode != state().normalsMode || m.glSerial != r.serial ||
-                    m.atlasGeneration != atlasGeneration() || (exact && r.exact[h].builds != m.builds))
+            // A mesh built ahead holds the group's versions already: it is uploaded whatever they say.
+            if (builtAhead || s.checkedAt != r.evictedBuilds || (exact && r.exact[h].builds != m.builds)) {
+                if (builtAhead || m.version != g.version || m.lookVersion != g.lookVersion ||
+                    m.picturesVersion != w->picturesVersion || m.normalsMode != state().normalsMode ||
+                    m.glSerial != r.serial || m.atlasGeneration != atlasGeneration() ||
+                    (exact && r.exact[h].builds != m.builds))
                     rebuild();
                 s.at = placementOf(g, m);
                 if (m.smoothNormals && !similarity(s.at.toWorld.m)) {

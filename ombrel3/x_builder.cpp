@@ -64,7 +64,7 @@ public:
                 mesh(*o, g.handle, Matrix{}, o->offset);
             }
         }
-        for (int32_t h : b_.created())
+        for (int32_t h : b_.createdGroups())
             if (Group* g = lookup<Group>(h)) {
                 Box3 box = subtreeBox(*g, 0);
                 g->pivot = box.centre();

@@ -1,5 +1,6 @@
 #include "input_filter.h"
 
+#include "closed_popup.h"
 #include "cursor.h"
 #include "key_state.h"
 #include "virtual_keys.h"
@@ -113,6 +114,9 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ApplicationStateChange:
         if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
             clearKeyState();
+        break;
+    case QEvent::Hide:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->windowType() == Qt::Popup) notePopupClosed();
         break;
     default:
         break;

@@ -7,16 +7,21 @@
 #include "core/WindowHooks.h"
 #include "ombrel.h"
 #include "platform/colour.h"
+#include "views/ViewRedraw.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <map>
 #include <string>
@@ -154,6 +159,104 @@ TEST_F(WorkspacePanelTest, EachModeComboShowsOneFrameAndEditingRebuildsTheWelded
         }
         for (QWidget* w : c.hidden) EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
         EXPECT_EQ(Globals::NumWeldedPts > 0, c.welded);
+    }
+}
+
+// A style that flashes the chosen entry keeps the list up for a moment after
+// the choice; the plain one closes it at once.
+class FlashingStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Menu_FlashTriggeredItem) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST_F(WorkspacePanelTest, AModeChosenInItsListSwitchesOnceTheListHasClosedUnderTheWaitState) {
+    startWithBox();
+    Form1& f = form();
+    f.show();
+    struct Seen {
+        QComboBox* combo = nullptr;
+        int starts = 0, ends = 0;
+        bool listUpAtStart = true, weldedAtStart = true, weldedAtEnd = false;
+        QString status;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        uint64_t redrawsAtStart = 0, redrawsAtEnd = 0;
+    } seen;
+    auto& hook = core::windowHooks().setMousePtrToHourGlass;
+    const auto original = hook;
+    const auto putBack = qScopeGuard([&] { hook = original; });
+    hook = [&](bool restore) {
+        original(restore);
+        if (restore) {
+            ++seen.ends;
+            seen.weldedAtEnd = Globals::NumWeldedPts > 0;
+            seen.redrawsAtEnd = views::FullRedraws();
+            return;
+        }
+        ++seen.starts;
+        seen.listUpAtStart = seen.combo && seen.combo->view()->isVisible();
+        seen.weldedAtStart = Globals::NumWeldedPts > 0;
+        seen.status = f.StatusBarPanel(3);
+        seen.cursor = f.cursor().shape();
+        seen.redrawsAtStart = views::FullRedraws();
+    };
+    struct Case {
+        int page;
+        QComboBox* combo;
+        const char* text;
+        QWidget* shown;
+        bool welded;
+    };
+    const Case cases[] = {
+        {1, f.cmbObj, "Edit Geometry", f.frmEditGeom, false},
+        {1, f.cmbObjEditGeom, "Polygon", f.frmEditGeomPolygon, true},
+        {1, f.cmbObjEditGeom, "Point", f.frmEditGeomPoint, false},
+        {1, f.cmbObj, "Edit Texture", f.frmEditTexture, true},
+        {1, f.cmbObj, "New Object", f.frmNewObj, false},
+        {2, f.cmbTrackPoint, "Point", f.frmTrackPoint, false},
+        {2, f.cmbTrackPoint, "Track", nullptr, false},
+    };
+    // The window owns it: a combo may still use it when a case stops early.
+    auto* flashing = new FlashingStyle;
+    flashing->setParent(&f);
+    for (const bool flash : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (flash ? ", flashing style" : ", plain style"));
+            seen = Seen{};  // a page switch waits too; only the choice's wait is looked at
+            if (f.tabWorkspace->currentIndex() != c.page) f.tabWorkspace->setCurrentIndex(c.page);
+            // The track frame shows as when a track is selected.
+            if (c.combo == f.cmbTrackPoint) f.frmTrack->setVisible(true);
+            c.combo->setStyle(flash ? static_cast<QStyle*>(flashing) : nullptr);
+            Globals::NumWeldedPts = 0;
+            seen = Seen{};
+            seen.combo = c.combo;
+            // Chosen as a user chooses: the list opened, the entry picked with Enter.
+            c.combo->showPopup();
+            ASSERT_TRUE(c.combo->view()->isVisible());
+            c.combo->view()->setCurrentIndex(c.combo->model()->index(c.combo->findText(c.text), 0));
+            QTest::keyClick(c.combo->view(), Qt::Key_Return);
+            // The flashing style closes the list some 80 ms later.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return seen.ends > 0; }, 5000)) << "the switch never ended";
+            ASSERT_EQ(c.combo->currentText(), c.text);
+            EXPECT_EQ(seen.starts, 1);
+            EXPECT_EQ(seen.ends, 1);
+            EXPECT_FALSE(seen.listUpAtStart) << "the wait started over the open list";
+            EXPECT_FALSE(seen.weldedAtStart) << "the work started before the wait";
+            EXPECT_EQ(seen.status, "Please wait!");
+            EXPECT_EQ(seen.cursor, Qt::WaitCursor);
+            // Over once the switch is done: its frame, its points and its redraw.
+            EXPECT_EQ(seen.weldedAtEnd, c.welded);
+            EXPECT_EQ(seen.redrawsAtEnd - seen.redrawsAtStart, 1u);
+            if (c.shown) {
+                EXPECT_FALSE(c.shown->isHidden());
+            }
+            EXPECT_EQ(f.StatusBarPanel(3), "");
+            EXPECT_EQ(f.cursor().shape(), Qt::ArrowCursor);
+            c.combo->setStyle(nullptr);
+        }
     }
 }
 

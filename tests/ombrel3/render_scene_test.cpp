@@ -138,6 +138,32 @@ TEST_F(RenderTest, EditsShowAtTheNextRender) {
     EXPECT_TRUE(region(13, 21, 6, 6, kBlack));
 }
 
+// Several groups changed at once have their meshes built together before the
+// render: each change shows, and the group left alone stays as it was.
+TEST_F(RenderTest, EditsOfSeveralGroupsShowAtTheNextRender) {
+    struct Square {
+        double x, y;
+        int left, top;  // its middle 6 x 6 pixels
+        int32_t group = 0, polygon = 0;
+    };
+    Square squares[] = {{-5, 3, 13, 11}, {5, 3, 45, 11}, {-5, -3, 13, 31}, {5, -3, 45, 31}};
+    for (Square& q : squares) {
+        q.group = OMBREL_group_create("part");
+        q.polygon = makeSquareFacingUp(q.group, q.x, q.y, 0, 4);
+    }
+    render();
+    for (const Square& q : squares) EXPECT_TRUE(region(q.left, q.top, 6, 6, kGrey));
+
+    OMBREL_polygon_set_color_fill(squares[0].polygon, 255, 0, 0);
+    OMBREL_polygon_set_color_fill(squares[1].polygon, 0, 0, 255);
+    OMBREL_polygon_set_group(squares[2].polygon, 0);
+    render();
+    EXPECT_TRUE(region(squares[0].left, squares[0].top, 6, 6, Rgb{255, 0, 0}));
+    EXPECT_TRUE(region(squares[1].left, squares[1].top, 6, 6, Rgb{0, 0, 255}));
+    EXPECT_TRUE(region(squares[2].left, squares[2].top, 6, 6, kBlack));
+    EXPECT_TRUE(region(squares[3].left, squares[3].top, 6, 6, kGrey));
+}
+
 // Projected corners fall on the border of the drawn pixels, and picking the
 // centre pixel of each drawn polygon returns that polygon.
 TEST_F(RenderTest, ImageProjectionAndPickingAgree) {

@@ -38,6 +38,16 @@ std::string binaryX(std::initializer_list<uint32_t> words16and32) {
     return s;
 }
 
+// Good points enough to pass the first block a file is read in (1 MiB), on
+// lines 4 to 3 + count.
+std::string manyPoints(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += "p " + std::to_string(i) + " 0 0 0 0 100\n";
+    return s;
+}
+constexpr int kPastABlock = 80000;
+const std::string kLinePastABlock = "line " + std::to_string(4 + kPastABlock);
+
 const BadFile kBadFiles[] = {
     {"truncated world", kGood.substr(0, kGood.size() - 30), "line 5"},
     {"no end record", kGood.substr(0, kGood.size() - 4), "line 6"},
@@ -64,6 +74,10 @@ const BadFile kBadFiles[] = {
     {"duplicate polygon id out of order", "OMBREL-WORLD 1\n" + kGroup + polygonLine(5) + polygonLine(2) + polygonLine(4) + polygonLine(2) + "end\n", "line 6"},
     {"huge track count", "OMBREL-WORLD 1\ntrack 1 \"t\" save 1 cyclic 0 n 2000000000\n0 0 0\nend\n", "line 2"},
     {"huge light count", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim 0 rotated 0 lights 2000000000 1\nend\n", "line 3"},
+    // Where the file is read a block at a time, each failure still names its line.
+    {"point at 1e39 past the first block", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + manyPoints(kPastABlock) + "p 0 1e39 0 0 0 100\nend\n", kLinePastABlock.c_str()},
+    {"huge track count past the first block", "OMBREL-WORLD 1\n" + kGroup + polygonLine(1) + manyPoints(kPastABlock) + "track 1 \"t\" save 1 cyclic 0 n 300000\n0 0 0\nend\n", kLinePastABlock.c_str()},
+    {"garbled number on a line longer than a block", "OMBREL-WORLD 1\n" + kGroup + "polygon 1 \"" + std::string(3 << 20, 'n') + "\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim 1x rotated 0 lights 0\nend\n", "line 3"},
     {"colour out of range", "OMBREL-WORLD 1\natmosphere 300 0 0 0\nend\n", "line 2"},
     {"newer version", "OMBREL-WORLD 99\nend\n", "line 1"},
     {"wrong type", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "line 1"},

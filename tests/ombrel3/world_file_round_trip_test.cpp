@@ -259,4 +259,49 @@ TEST_F(WorldFileRoundTrip, ATextureKeepsItsOwnFileBesideASameNamedOneInTheWorlds
     }
 }
 
+// A file of several megabytes is read a block at a time: a line longer than a
+// block, records across the blocks' seams and a track whose points span
+// several blocks all come back, and the world writes back what it read.
+TEST_F(WorldFileRoundTrip, AWorldLargerThanItsReadingBlocksComesBackWhole) {
+    constexpr int kPolygons = 20000, kTrackPoints = 400000;
+    std::string text = "OMBREL-WORLD 1\n"
+                       "group 1 \"the_world\" father 0 static 1 disabled 0 pivot 0 0 0 origin 0 0 0 axes 1 0 0 0 1 0 0 0 1\n";
+    for (int i = 1; i <= kPolygons; ++i) {
+        // The first polygon's name alone is longer than a block.
+        const std::string name = i == 1 ? std::string(3 << 20, 'n') : "";
+        text += "polygon " + std::to_string(i) + " \"" + name +
+                "\" group 1 enabled 1 fill colour rgb 1 2 3 second 0 blend 0 dim 0 rotated 0 lights 0\n";
+        for (int k = 0; k < 3; ++k)
+            text += "p " + std::to_string(i) + " " + std::to_string(k) + ".25 -" + std::to_string(i) + " 0 0 100\n";
+    }
+    text += "track 1 \"t\" save 1 cyclic 0 n " + std::to_string(kTrackPoints) + "\n";
+    for (int i = 0; i < kTrackPoints; ++i) text += std::to_string(i) + " 0.5 1\n";
+    text += "end\n";
+    const std::string path = dir.file("large.wld");
+    writeText(path, text);
+    load(path);
+
+    EXPECT_EQ(OMBREL_group_get_number_of_polygons(0), kPolygons);
+    const int32_t root = OMBREL_group_get_using_name("the_world");
+    int32_t last = 0;
+    for (int32_t p = OMBREL_group_get_first_polygon(root); p; p = OMBREL_group_get_next_polygon(root, p)) last = p;
+    int32_t corner = OMBREL_polygon_get_first_point(last);
+    for (int32_t next = corner; next; next = OMBREL_point_get_next_point(next)) corner = next;
+    double xyz[3] = {0, 0, 0};
+    ASSERT_EQ(OMBREL_point_get_xyz(corner, xyz), 0);
+    EXPECT_EQ(xyz[0], kPolygons);
+    EXPECT_EQ(xyz[1], 2.25);
+    EXPECT_EQ(xyz[2], -kPolygons);
+    const int32_t track = OMBREL_track_get_using_name("t");
+    ASSERT_EQ(OMBREL_track_get_number_of_points(track), kTrackPoints);
+    double at[3] = {0, 0, 0};
+    ASSERT_EQ(OMBREL_track_get_point(track, kTrackPoints - 1, at), 0);
+    EXPECT_EQ(at[0], kTrackPoints - 1);
+
+    const std::string saved = saveRoot("saved.wld");
+    EXPECT_NE(readText(saved).find(" \"" + std::string(254, 'n') + "\" "), std::string::npos);
+    load(saved);
+    EXPECT_EQ(readText(saveRoot("again.wld")), readText(saved));
+}
+
 }  // namespace

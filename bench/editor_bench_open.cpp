@@ -1,0 +1,79 @@
+// Open in the editor beside the engine's own load of the same file: what the
+// editor adds once the engine has read the world (its trees, view cameras,
+// sizes, the first redraw of the four views in the shown window). Quad worlds
+// of 100,000 and 1,000,000 polygons, each saved once before its runs; each
+// load starts from an empty world. editor_per_engine is the figure to watch.
+#include "EditorBenchWorld.h"
+#include "bench_worlds.h"
+#include "editor_bench_main.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string benchFolder() {
+    static std::string dir = [] {
+        auto p = std::filesystem::temp_directory_path() / ("talvora_bench_open_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p.string();
+    }();
+    return dir;
+}
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_OpenBesideEngineLoad(benchmark::State& state) {
+    const int polygons = static_cast<int>(state.range(0));
+    EditorWithWorld editor;
+    Form1* window = ShownEditor(editor, state);
+    if (!window) return;
+    const std::string path = benchFolder() + "/quads" + std::to_string(polygons) + ".wld";
+    if (!bench::writeQuadWorld(path, polygons)) {
+        state.SkipWithError("the world was not made");
+        return;
+    }
+    // The first open of the program also compiles the renderer's programs: not timed.
+    window->LoadWorld(path);
+    QApplication::processEvents();
+    double engineSeconds = 0, openSeconds = 0;
+    for (auto _ : state) {
+        window->UnloadWorld();
+        OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
+        auto t0 = std::chrono::steady_clock::now();
+        if (OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR) != 0) state.SkipWithError("load failed");
+        auto t1 = std::chrono::steady_clock::now();
+        OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
+        auto t2 = std::chrono::steady_clock::now();
+        window->LoadWorld(path);
+        QApplication::processEvents();
+        auto t3 = std::chrono::steady_clock::now();
+        if (!window->WorldLoaded) state.SkipWithError("the editor did not open the world");
+        engineSeconds += seconds(t1 - t0);
+        openSeconds += seconds(t3 - t2);
+        state.SetIterationTime(seconds(t3 - t2));
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = 1e3 * engineSeconds / runs;
+    state.counters["open_ms"] = 1e3 * openSeconds / runs;
+    state.counters["editor_per_engine"] = (openSeconds - engineSeconds) / engineSeconds;
+    window->UnloadWorld();
+}
+BENCHMARK(BM_OpenBesideEngineLoad)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("polygons")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runEditorBenchmarks(argc, argv);
+    std::filesystem::remove_all(benchFolder());
+    return status;
+}
