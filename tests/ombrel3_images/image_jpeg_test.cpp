@@ -24,6 +24,23 @@ using ombrel::Image;
 
 namespace {
 
+// The engine's log lines while it lives, whichever way the test leaves.
+struct EngineLog {
+    std::string text;
+    EngineLog() {
+        ombrel::state().logFn = [](int32_t, const char* line, void* user) {
+            static_cast<std::string*>(user)->append(line).append("\n");
+        };
+        ombrel::state().logUser = &text;
+    }
+    ~EngineLog() {
+        ombrel::state().logFn = nullptr;
+        ombrel::state().logUser = nullptr;
+    }
+    EngineLog(const EngineLog&) = delete;
+    EngineLog& operator=(const EngineLog&) = delete;
+};
+
 Image gradient(int w, int h) {
     Image image;
     image.width = w;
@@ -371,11 +388,8 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
         {"arithmetic progressive, its first scan cut in the middle",
          halveScan(arithmeticProgressive, dcScan), endsInFirstScan},
     };
-    std::string log;
-    ombrel::state().logFn = [](int32_t, const char* line, void* user) {
-        static_cast<std::string*>(user)->append(line).append("\n");
-    };
-    ombrel::state().logUser = &log;
+    EngineLog engineLog;
+    std::string& log = engineLog.text;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
@@ -392,8 +406,6 @@ TEST(ImageJpeg, FilesLibjpegDecodesWholeLoadWithItsPixelsAndTheWarningLogged) {
         EXPECT_EQ(samplesUnlike(*image, plain), 0u);
         for (const std::string& part : c.logged) EXPECT_NE(log.find(part), std::string::npos) << part << " in\n" << log;
     }
-    ombrel::state().logFn = nullptr;
-    ombrel::state().logUser = nullptr;
 }
 
 // The scan, its header and data, taken out of the file.
@@ -589,11 +601,8 @@ TEST(ImageJpeg, AScanCutShortIsRefusedNamingItsScanAndRow) {
          inserted(ended, markers(ended, 0xDA)[0], std::vector<uint8_t>(300, 0x11)),
          segment + " (scan 1, MCU row 4 of 4) at offset ", "/pictures/cut.jpg: Corrupt JPEG data: 300 extraneous bytes"},
     };
-    std::string log;
-    ombrel::state().logFn = [](int32_t, const char* line, void* user) {
-        static_cast<std::string*>(user)->append(line).append("\n");
-    };
-    ombrel::state().logUser = &log;
+    EngineLog engineLog;
+    std::string& log = engineLog.text;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
@@ -605,8 +614,6 @@ TEST(ImageJpeg, AScanCutShortIsRefusedNamingItsScanAndRow) {
         }
         EXPECT_EQ(log.find("whole"), std::string::npos) << log;
     }
-    ombrel::state().logFn = nullptr;
-    ombrel::state().logUser = nullptr;
 }
 
 // Cut every few bytes from its middle to its end, given an end marker after the
@@ -637,11 +644,8 @@ TEST(ImageJpeg, AFileCutAnywhereFromItsMiddleIsRefusedOrLoadsTheWholePicture) {
         {"restart markers, progressive", colourJpeg(picture, Layout::Progressive, restartEvery(3)), false},
         {"restart markers, arithmetic", colourJpeg(picture, Layout::Arithmetic, restartEvery(2)), true},
     };
-    std::string log;
-    ombrel::state().logFn = [](int32_t, const char* line, void* user) {
-        static_cast<std::string*>(user)->append(line).append("\n");
-    };
-    ombrel::state().logUser = &log;
+    EngineLog engineLog;
+    std::string& log = engineLog.text;
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         std::shared_ptr<Image> whole;
@@ -679,8 +683,6 @@ TEST(ImageJpeg, AFileCutAnywhereFromItsMiddleIsRefusedOrLoadsTheWholePicture) {
             }
         }
     }
-    ombrel::state().logFn = nullptr;
-    ombrel::state().logUser = nullptr;
 }
 
 // Arithmetic-coded data meets a marker in silence and goes on with zeros; where the
@@ -701,11 +703,8 @@ TEST(ImageJpeg, ArithmeticDataTheFileEndsIsRefusedAndDataAMarkerEndsLoads) {
                     {"progressive, its first scan", progressive, markers(progressive, 0xDA).front(), 1, true},
                     {"progressive, its last scan", progressive, markers(progressive, 0xDA).back(),
                      markers(progressive, 0xDA).size(), false}};
-    std::string log;
-    ombrel::state().logFn = [](int32_t, const char* line, void* user) {
-        static_cast<std::string*>(user)->append(line).append("\n");
-    };
-    ombrel::state().logUser = &log;
+    EngineLog engineLog;
+    std::string& log = engineLog.text;
     for (const auto& scan : cutScans)
         for (int quarter = 1; quarter <= 3; ++quarter) {
             SCOPED_TRACE(std::string(scan.name) + ", cut at " + std::to_string(quarter) + "/4 of its data");
@@ -733,8 +732,6 @@ TEST(ImageJpeg, ArithmeticDataTheFileEndsIsRefusedAndDataAMarkerEndsLoads) {
             EXPECT_NE(log.find("/pictures/cut.jpg: arithmetic-coded data ends early at offset "), std::string::npos)
                 << log;
         }
-    ombrel::state().logFn = nullptr;
-    ombrel::state().logUser = nullptr;
 }
 
 TEST(ImageJpeg, LimitsRefuseLargeImagesBeforeDecoding) {
