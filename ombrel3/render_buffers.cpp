@@ -4,6 +4,7 @@
 #include "group_geometry.h"
 #include "lightmap_atlas.h"
 #include "model.h"
+#include "render_cull.h"
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +360,7 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
         mesh.dynamicPolygons.push_back(mp);
     }
     shareEqualVertices(data);
+    keepCullCopy(mesh, data);
     return data;
 }
 

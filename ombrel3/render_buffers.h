@@ -77,7 +77,12 @@ struct GroupMesh {
     // a shared page (mesh_pages.h): the page (-1: none), where its indices start
     // there, and its slot in the frame's table of placements.
     int32_t page = -1;
-    uint32_t pageFirstIndex = 0, slot = 0;
+    uint32_t pageFirstIndex = 0, pageFirstVertex = 0, slot = 0;
+    // A copy of the positions and the batches' indices of a mesh of many
+    // triangles, kept to leave out those too small to be seen (render_cull.h).
+    std::vector<float> cullPositions;
+    std::vector<uint32_t> cullIndices;
+    double cullArea = 0;  // of those triangles, in the mesh's coordinates
 };
 
 // The CPU side of a mesh between building and uploading.

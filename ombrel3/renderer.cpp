@@ -8,7 +8,9 @@
 #include "render_atlas.h"
 #include "render_buffers.h"
 #include "render_clip.h"
+#include "render_cull.h"
 #include "render_shaders.h"
+#include "task_pool.h"
 #include "thread_start.h"
 #include "worker_pool.h"
 #include "geom.h"
@@ -218,6 +220,7 @@ struct Resources {
     bool pagesOn = true;
     GLuint placementBuffer = 0, placementTexture = 0;
     std::vector<float> placements;  // four texels a slot, written each frame
+    GLuint culledIndices = 0;       // the frame's triangles of culled meshes that may be seen
     uint64_t evictedBuilds = 0;     // meshes built again after a page sent them out
 };
 
@@ -238,6 +241,7 @@ void resetResources(const GlInfo& info) {
     r.pages.clear();
     r.glPages.clear();
     r.placementBuffer = r.placementTexture = 0;
+    r.culledIndices = 0;
     r.sequence = 0;
     r.sequenceLength = 0;
     r.fbo = r.colour = r.depth = r.behind = 0;
@@ -518,6 +522,7 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
         writeIntoPage(at, data);
         m.page = at.page;
         m.pageFirstIndex = at.firstIndex;
+        m.pageFirstVertex = at.firstVertex;
         m.slot = at.slot;
         m.glSerial = r.serial;
         return;
@@ -759,6 +764,18 @@ struct Visible {
     unsigned lit;  // kLit when its vertices carry lighting
     bool cut;      // drawn from its triangles cut for the view
     std::size_t gathered;  // its group's place in the call's gathered groups
+    int32_t culled = -1;   // where its batches' kept triangles are told in the frame's CulledFrame
+};
+
+// Per batch of a mesh whose small triangles were left out: where what is kept
+// of it lies in the frame's culled indices.
+struct CulledBatch {
+    uint32_t first = 0, count = 0;
+};
+
+struct CulledFrame {
+    std::vector<uint32_t> indices;
+    std::vector<CulledBatch> batches;  // a mesh's from its Visible::culled on
 };
 
 // What a mesh's check reads beyond its group: while it stays the same, a mesh
@@ -985,28 +1002,36 @@ MeshProgram& useProgram(unsigned features, const Frame& f, const Visible* v) {
 // call; ranges that meet are joined.
 class PageRun {
 public:
-    void add(const Frame& f, int32_t page, const MeshBatch& b, uint32_t firstIndex) {
-        if (!counts_.empty() && (page != page_ || b.texture != texture_ || b.lightMap != lightMap_)) draw(f);
-        page_ = page, texture_ = b.texture, lightMap_ = b.lightMap;
+    // count indices from firstIndex in the page's indices, or in the frame's
+    // culled ones.
+    void add(const Frame& f, int32_t page, const MeshBatch& b, uint32_t firstIndex, uint32_t count, bool culled) {
+        if (count == 0) return;
+        if (!counts_.empty() &&
+            (page != page_ || b.texture != texture_ || b.lightMap != lightMap_ || culled != culled_))
+            draw(f);
+        page_ = page, texture_ = b.texture, lightMap_ = b.lightMap, culled_ = culled;
         if (!counts_.empty() && ends_.back() == firstIndex) {
-            counts_.back() += static_cast<GLsizei>(b.indexCount);
-            ends_.back() += b.indexCount;
+            counts_.back() += static_cast<GLsizei>(count);
+            ends_.back() += count;
             return;
         }
-        counts_.push_back(static_cast<GLsizei>(b.indexCount));
+        counts_.push_back(static_cast<GLsizei>(count));
         offsets_.push_back(reinterpret_cast<const void*>(std::size_t{firstIndex} * sizeof(uint32_t)));
-        ends_.push_back(firstIndex + b.indexCount);
+        ends_.push_back(firstIndex + count);
     }
 
     void draw(const Frame& f) {
         if (counts_.empty()) return;
-        bindings().bindVertexArray(res().glPages[static_cast<std::size_t>(page_)].vao);
+        const GlPage& page = res().glPages[static_cast<std::size_t>(page_)];
+        bindings().bindVertexArray(page.vao);
         const Bound bound = bindPictures(texture_, lightMap_);
         MeshProgram& p = useProgram(bound.features | kPaged | (f.fog ? unsigned{kFogged} : 0u), f, nullptr);
         setScales(p, bound);
         setSwitches(p, false, 1.f);
+        if (culled_) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, res().culledIndices);
         glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(),
                             static_cast<GLsizei>(counts_.size()));
+        if (culled_) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, page.ibo);
         counts_.clear();
         offsets_.clear();
         ends_.clear();
@@ -1015,6 +1040,7 @@ public:
 private:
     int32_t page_ = -1;
     MeshPicture texture_, lightMap_;
+    bool culled_ = false;
     std::vector<GLsizei> counts_;
     std::vector<const void*> offsets_;
     std::vector<uint32_t> ends_;
@@ -1145,6 +1171,63 @@ void writePlacements(const View& view, const std::vector<Visible>& visible, cons
         glBindTexture(GL_TEXTURE_BUFFER, r.placementTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, r.placementBuffer);
     }
+}
+
+// Leaves out of the meshes seen small enough for it the triangles that cover no
+// pixel centre of the view, on all cores; the kept ones go to the GPU as one
+// list of indices, in the order they had.
+void cullSmallTriangles(const View& view, std::vector<Visible>& visible, const std::vector<GatheredGroup>& groups,
+                        CulledFrame& out) {
+    out.indices.clear();
+    out.batches.clear();
+    if (!smallTrianglesCulled()) return;
+    // Pieces of a batch small enough that one big mesh is shared by the cores too.
+    constexpr uint32_t kPieceIndices = 3u << 15;
+    struct Piece {
+        const Visible* visible;
+        std::size_t batch;  // in out.batches
+        uint32_t from, count;
+        CullPlace at;
+        double margin;
+        std::vector<uint32_t> kept;
+    };
+    std::vector<Piece> pieces;
+    for (Visible& v : visible) {
+        const GroupMesh& m = *v.mesh;
+        if (v.cut || m.cullIndices.empty()) continue;
+        const GatheredGroup& s = groups[v.gathered];
+        if (!worthCulling(view, s.box, m, v.drawnAt.toWorld.m)) continue;
+        const CullPlace at{v.drawnAt.toWorld.m, v.drawnAt.origin - view.eye};
+        const double margin = cullMargin(view, s.box);
+        v.culled = static_cast<int32_t>(out.batches.size());
+        for (const MeshBatch& b : m.batches) {
+            out.batches.emplace_back();
+            for (uint32_t from = 0; from < b.indexCount; from += kPieceIndices)
+                pieces.push_back({&v, out.batches.size() - 1, b.firstIndex + from,
+                                  std::min(kPieceIndices, b.indexCount - from), at, margin, {}});
+        }
+    }
+    if (pieces.empty()) return;
+    runTasks(pieces.size(), [&](std::size_t k) {
+        Piece& p = pieces[k];
+        const GroupMesh& m = *p.visible->mesh;
+        const uint32_t base = groups[p.visible->gathered].page >= 0 ? m.pageFirstVertex : 0;
+        keepCoveringTriangles(view, p.at, p.margin, m.cullPositions.data(), m.cullPositions.size() / 3,
+                              m.cullIndices.data() + p.from, p.count, base, p.kept);
+    });
+    std::size_t opened = ~std::size_t{0};
+    for (const Piece& p : pieces) {
+        CulledBatch& b = out.batches[p.batch];
+        if (p.batch != opened) b.first = static_cast<uint32_t>(out.indices.size()), opened = p.batch;
+        out.indices.insert(out.indices.end(), p.kept.begin(), p.kept.end());
+        b.count += static_cast<uint32_t>(p.kept.size());
+    }
+    Resources& r = res();
+    if (!r.culledIndices) glGenBuffers(1, &r.culledIndices);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, r.culledIndices);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(out.indices.size() * sizeof(uint32_t)),
+                 out.indices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 }  // namespace
@@ -1281,6 +1364,8 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
             }
         }
         writePlacements(view, visible, kept.groups);
+        static CulledFrame culled;
+        cullSmallTriangles(view, visible, kept.groups, culled);
 
         Frame frame{++r.frames, &view, fog, static_cast<bool>(gl->clipControl), 0, 0, {}};
         if (fog) {
@@ -1308,22 +1393,32 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         PageRun run;
         for (const Visible& v : visible) {
             const GatheredGroup& s = kept.groups[v.gathered];
+            const CulledBatch* kept = v.culled >= 0 ? &culled.batches[static_cast<std::size_t>(v.culled)] : nullptr;
             if (!v.cut && s.page >= 0) {
-                if (s.oneBatch)
-                    run.add(frame, s.page, s.batch, s.pageFirstIndex + s.batch.firstIndex);
+                if (kept)
+                    for (std::size_t k = 0; k < v.batches->size(); ++k)
+                        run.add(frame, s.page, (*v.batches)[k], kept[k].first, kept[k].count, true);
+                else if (s.oneBatch)
+                    run.add(frame, s.page, s.batch, s.pageFirstIndex + s.batch.firstIndex, s.batch.indexCount, false);
                 else
-                    for (const MeshBatch& b : *v.batches) run.add(frame, s.page, b, s.pageFirstIndex + b.firstIndex);
+                    for (const MeshBatch& b : *v.batches)
+                        run.add(frame, s.page, b, s.pageFirstIndex + b.firstIndex, b.indexCount, false);
                 continue;
             }
             run.draw(frame);  // what came before first: the order decides between equal depths
             bindMesh(v);
-            for (const MeshBatch& b : *v.batches) {
+            if (kept) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.culledIndices);
+            for (std::size_t k = 0; k < v.batches->size(); ++k) {
+                const MeshBatch& b = (*v.batches)[k];
+                const uint32_t first = kept ? kept[k].first : b.firstIndex, count = kept ? kept[k].count : b.indexCount;
+                if (count == 0) continue;
                 const Bound bound = bindPictures(b.texture, b.lightMap);
                 MeshProgram& p = useProgram(bound.features | v.lit | (fog ? unsigned{kFogged} : 0u), frame, &v);
                 setScales(p, bound);
                 setSwitches(p, false, 1.f);
-                drawRange(b.firstIndex, b.indexCount);
+                drawRange(first, count);
             }
+            if (kept) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, v.mesh->ibo);
             for (const MeshPolygon& mp : *v.dynamicPolygons) {
                 if (mp.blend)
                     translucent.push_back({&v, &mp, view.toCamera(v.at.toWorld(mp.centre)).z});
