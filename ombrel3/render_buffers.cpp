@@ -232,11 +232,16 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
     mesh.atlasGeneration = atlas ? atlas->generation() : 0;
     ++mesh.builds;
 
+    // Each polygon's triangles lie in one list for all: a list each would cost an
+    // allocation per polygon, and a mesh may have a million.
     struct Built {
         MeshPolygon mp;
-        std::vector<uint32_t> triangles;
+        std::size_t firstTriangle, triangleCount;  // in triangles
     };
     std::vector<Built> built;
+    std::vector<uint32_t> triangles;
+    built.reserve(group.polygons.size());
+
     std::vector<const Point*> points;
     std::vector<Vec3> pos, worldPos;
     std::vector<NormalSource> sources;
@@ -248,6 +253,11 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
     uint32_t previousSet = 0;
     data.lightSets.assign(1, 0);
     bool anyLit = false;
+    data.vertices.reserve(4 * group.polygons.size());
+    points.reserve(data.vertices.capacity());
+    worldPos.reserve(data.vertices.capacity());
+    vertexSets.reserve(data.vertices.capacity());
+    sources.reserve(group.polygons.size());
     group.polygons.forEach([&](int32_t h) {
         const Polygon* p = lookup<Polygon>(h);
         if (!p || !polygonShown(*p)) return;
@@ -319,9 +329,11 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
         placeLightMap(mp.texture, vertices, count, &MeshVertex::uv, atlas);
         placeLightMap(mp.lightMap, vertices, count, &MeshVertex::mapUv, atlas);
         sources.push_back({first, count, normal});
-        triangulate(pos.data(), count, normal, b.triangles);
-        for (uint32_t& t : b.triangles) t += first;
-        built.push_back(std::move(b));
+        b.firstTriangle = triangles.size();
+        triangulate(pos.data(), count, normal, triangles);
+        for (std::size_t t = b.firstTriangle; t < triangles.size(); ++t) triangles[t] += first;
+        b.triangleCount = triangles.size() - b.firstTriangle;
+        built.push_back(b);
     });
 
     mesh.smoothNormals = anyLit && state().normalsMode == 2;
@@ -336,6 +348,11 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
     }
     data.positions = std::move(worldPos);
 
+    data.indices.reserve(triangles.size());
+    auto appendTriangles = [&](const Built& b) {
+        const auto from = triangles.begin() + static_cast<std::ptrdiff_t>(b.firstTriangle);
+        data.indices.insert(data.indices.end(), from, from + static_cast<std::ptrdiff_t>(b.triangleCount));
+    };
     // Opaque polygons with fixed pictures grouped by picture pair; the rest after.
     std::map<std::pair<MeshPicture, MeshPicture>, std::vector<uint32_t>> byPicture;
     std::vector<uint32_t> dynamic;
@@ -348,14 +365,14 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
     }
     for (const auto& [key, list] : byPicture) {
         MeshBatch b{key.first, key.second, static_cast<uint32_t>(data.indices.size()), 0};
-        for (uint32_t i : list) data.indices.insert(data.indices.end(), built[i].triangles.begin(), built[i].triangles.end());
+        for (uint32_t i : list) appendTriangles(built[i]);
         b.indexCount = static_cast<uint32_t>(data.indices.size()) - b.firstIndex;
         mesh.batches.push_back(b);
     }
     for (uint32_t i : dynamic) {
         MeshPolygon mp = built[i].mp;
         mp.firstIndex = static_cast<uint32_t>(data.indices.size());
-        data.indices.insert(data.indices.end(), built[i].triangles.begin(), built[i].triangles.end());
+        appendTriangles(built[i]);
         mp.indexCount = static_cast<uint32_t>(data.indices.size()) - mp.firstIndex;
         mesh.dynamicPolygons.push_back(mp);
     }

@@ -25,11 +25,12 @@ struct Corners {
     }
 };
 
-// Whether some pixel index in [0, size) has its centre within [from, to].
-bool anyCentre(double from, double to, int size) {
-    const double first = std::max(0.0, std::ceil(from - 0.5));
-    const double last = std::min(static_cast<double>(size - 1), std::floor(to - 0.5));
-    return first <= last;
+// Whether some pixel index in [0, size) has its centre within [from, to]:
+// some whole k in [from - 0.5, to - 0.5] within [0, size - 1]. Without a call
+// to floor or ceil: this runs for every triangle of every view.
+inline bool anyCentre(double from, double to, int size) {
+    const double first = std::max(0.0, from - 0.5), last = std::min(size - 1.0, to - 0.5);
+    return first <= last && static_cast<double>(static_cast<int64_t>(last)) >= first;
 }
 
 // At most how much model can grow an area: the square of its largest stretch,
