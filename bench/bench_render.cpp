@@ -1,5 +1,6 @@
 // Speed of rendering, re-rendering after an edit, and picking, in one 800 x 600
 // view with Mesa's software rasteriser.
+#include "bench_worlds.h"
 #include "ombrel.h"
 
 #include <EGL/egl.h>
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
@@ -169,6 +172,36 @@ void BM_Render100kSquaresAllVisible(benchmark::State& state) {
     state.counters["groups"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_Render100kSquaresAllVisible)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Apply(quoted);
+
+// The benchmarks' quad world of 62,500, 250,000 and 1,000,000 quads seen whole
+// from above in a 640 x 512 view, as the top view shows it after Open: most of
+// its triangles cover no pixel centre. Drawn with them left out (culled:1) and
+// with every triangle (culled:0, OMBREL_CULL_SMALL=0); each frame draws the
+// same pixels either way.
+void BM_RenderQuadWorldSeenWhole(benchmark::State& state) {
+    const int quads = static_cast<int>(state.range(0));
+    ::setenv("OMBREL_CULL_SMALL", state.range(1) ? "1" : "0", 1);
+    bench::buildQuadWorld(quads);
+    const double side = std::ceil(std::sqrt(static_cast<double>(quads)));
+    std::vector<uint8_t> pixels(640u * 512u * 4u, 0);
+    const int32_t surface = OMBREL_ext_surface_attach(pixels.data(), 640, 512, 640 * 4);
+    const int32_t camera = OMBREL_camera_create("top");
+    OMBREL_camera_set_location(camera, side * 0.55, side * 0.65, side * 0.8 + 0.1 * side);
+    OMBREL_camera_set_direction(camera, 0, 0, -1);
+    OMBREL_camera_set_zoom(camera, 90);
+    OMBREL_camera_set_current(camera, surface);
+    OMBREL_engine_render_on_dc(surface, camera);  // builds the meshes: not timed
+    for (auto _ : state) benchmark::DoNotOptimize(OMBREL_engine_render_on_dc(surface, camera));
+    OMBREL_ext_surface_destroy(surface);
+    OMBREL_engine_close();
+    ::unsetenv("OMBREL_CULL_SMALL");
+    state.counters["quads"] = quads;
+}
+BENCHMARK(BM_RenderQuadWorldSeenWhole)
+    ->ArgsProduct({{62500, 250000, 1000000}, {0, 1}})
+    ->ArgNames({"quads", "culled"})
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(quoted);
 
 // The reference: a plain OpenGL program of its own context drawing the same 5,000
 // textured squares through the same camera into an 800 x 600 framebuffer and
