@@ -134,21 +134,19 @@ void keepCoveringTriangles(const View& view, const CullPlace& at, double margin,
         const double k = view.focal / z;
         return {cx + k * (dot(toCamera[0], q) + offset.x), cy - k * (dot(toCamera[1], q) + offset.y)};
     };
-    // A mesh's triangles mostly use the vertices next to each other: those are
-    // projected once each, ahead.
-    uint32_t lo = std::numeric_limits<uint32_t>::max(), hi = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (indices[i] < vertexCount) lo = std::min(lo, indices[i]), hi = std::max(hi, indices[i]);
+    // A piece that holds most of its mesh's triangles projects every vertex of
+    // the mesh once, ahead; the piece of a larger mesh projects each corner as it
+    // meets it.
     thread_local std::vector<Vec2> ahead;
-    const bool projectedAhead = lo <= hi && std::size_t{hi - lo} < 2 * count;
+    const bool projectedAhead = vertexCount <= 2 * count;
     if (projectedAhead) {
-        ahead.resize(std::size_t{hi - lo} + 1);
-        for (uint32_t v = lo; v <= hi; ++v) ahead[v - lo] = project(v);
+        ahead.resize(vertexCount);
+        for (std::size_t v = 0; v < vertexCount; ++v) ahead[v] = project(static_cast<uint32_t>(v));
     }
     // False for no vertex of the mesh, or one the GPU clips: its triangle is kept.
     auto onScreen = [&](uint32_t v, Vec2& s) {
         if (v >= vertexCount) return false;
-        s = projectedAhead ? ahead[v - lo] : project(v);
+        s = projectedAhead ? ahead[v] : project(v);
         return !std::isnan(s.x);
     };
     for (std::size_t t = 0; t + 2 < count; t += 3) {

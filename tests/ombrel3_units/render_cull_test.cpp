@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -93,6 +94,15 @@ TEST(RenderCull, NoTriangleCoveringAPixelCentreIsLeftOut) {
         ASSERT_FALSE(coversACentre(view, tri)) << "triangle " << t << " covers a pixel centre";
     }
     EXPECT_GT(leftOut, 1000) << "most tiny triangles cover no centre";
+
+    // Taken a quarter at a time, as the pieces of a large mesh are, the same are kept.
+    std::vector<uint32_t> byPieces;
+    const std::size_t quarter = m.indices.size() / 12 * 3;
+    for (std::size_t from = 0; from < m.indices.size(); from += quarter)
+        ombrel::keepCoveringTriangles(view, {{}, Vec3{} - view.eye}, 1.0 / 32, m.positions.data(),
+                                      m.positions.size() / 3, m.indices.data() + from,
+                                      std::min(quarter, m.indices.size() - from), 0, byPieces);
+    EXPECT_EQ(byPieces, out);
 }
 
 TEST(RenderCull, KeepsOrderOffsetAndWhatReachesNearTheEye) {
