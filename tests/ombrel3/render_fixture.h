@@ -1,9 +1,12 @@
 // Small scenes rendered into a small surface and read back by pixel regions.
 #pragma once
 
+#include "bmp_writer.h"
 #include "engine_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 struct Rgb {
     int r, g, b;
@@ -67,6 +70,21 @@ protected:
                     return ::testing::AssertionFailure() << "pixel (" << i << ", " << j << ") is " << at(i, j)
                                                          << ", expected " << want;
         return ::testing::AssertionSuccess();
+    }
+
+    // The whole image, row by row.
+    std::vector<Rgb> image() const {
+        std::vector<Rgb> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) out.push_back(at(x, y));
+        return out;
+    }
+
+    // A 2 x 2 picture of red, green, blue and yellow, written into folder and loaded.
+    static int32_t loadChecker(const std::filesystem::path& folder) {
+        const std::vector<TestRgb> checker = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+        writeBmp24(folder / "checker.bmp", 2, 2, checker);
+        return OMBREL_bitmap_load((folder / "checker.bmp").c_str(), -1);
     }
 
     int32_t surface = 0, camera = 0, group = 0;

@@ -3,7 +3,6 @@
 // groups lying on one another (the first drawn shows), groups moved and turned,
 // translucent polygons among them, and meshes sent out of a page reused while
 // the frame was being made.
-#include "bmp_writer.h"
 #include "render_fixture.h"
 
 #include "../support/EnvVariable.h"
@@ -17,18 +16,11 @@ class RenderPagesTest : public RenderTest {
 protected:
     TempFolder dir;
 
-    std::vector<Rgb> picture() const {
-        std::vector<Rgb> out;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) out.push_back(at(x, y));
-        return out;
-    }
-
     // The image drawn with meshes in pages, or each with its own buffers.
     std::vector<Rgb> renderedWith(const char* pages) {
         const EnvVariable way("OMBREL_MESH_PAGES", pages);
         render();
-        return picture();
+        return image();
     }
 
     // A textured square of its own group under root.
@@ -53,9 +45,7 @@ protected:
 }
 
 TEST_F(RenderPagesTest, ManySmallGroupsDrawAsTheyDoWithBuffersOfTheirOwn) {
-    const std::vector<TestRgb> checker = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-    writeBmp24(dir.path() / "checker.bmp", 2, 2, checker);
-    const int32_t bitmap = OMBREL_bitmap_load((dir.path() / "checker.bmp").c_str(), -1);
+    const int32_t bitmap = loadChecker(dir.path());
     ASSERT_NE(bitmap, 0) << OMBREL_ext_get_last_error();
     const int32_t root = OMBREL_group_create("root");
     OMBREL_group_set_father_group(group, root);

@@ -3,7 +3,6 @@
 // own, textured and plain, turned and stretched, two of them on one plane (the
 // first drawn shows), seen from above, from aside, from far away through a
 // narrow lens, and from among them, give the image they give drawn whole.
-#include "bmp_writer.h"
 #include "render_fixture.h"
 
 #include "../support/EnvVariable.h"
@@ -19,10 +18,7 @@ protected:
     std::vector<Rgb> renderedWith(const char* culled) {
         const EnvVariable way("OMBREL_CULL_SMALL", culled);
         render();
-        std::vector<Rgb> out;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) out.push_back(at(x, y));
-        return out;
+        return image();
     }
 
     // side x side quads of `size`, `step` apart from (x, y) on the plane z, each
@@ -40,9 +36,7 @@ protected:
 };
 
 TEST_F(RenderSmallTrianglesTest, DenseGroupsDrawTheSamePixelsWithoutTheirHiddenTriangles) {
-    const std::vector<TestRgb> checker = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-    writeBmp24(dir.path() / "checker.bmp", 2, 2, checker);
-    const int32_t bitmap = OMBREL_bitmap_load((dir.path() / "checker.bmp").c_str(), -1);
+    const int32_t bitmap = loadChecker(dir.path());
     ASSERT_NE(bitmap, 0) << OMBREL_ext_get_last_error();
     const int32_t root = OMBREL_group_create("root");
     OMBREL_group_set_father_group(group, root);
