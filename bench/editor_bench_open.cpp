@@ -2,9 +2,11 @@
 // editor adds once the engine has read the world (its trees, view cameras,
 // sizes, the first redraw of the four views in the shown window). Quad worlds
 // of 100,000 and 1,000,000 polygons, each saved once before its runs; each
-// load starts from an empty world. editor_per_engine is the figure to watch.
+// load starts from an empty world. editor_per_engine is the figure to watch;
+// orient_ms and size_ms time two of Open's steps alone, outside open_ms.
 #include "EditorBenchWorld.h"
 #include "bench_worlds.h"
+#include "core/GroupPolygonProcedures.h"
 #include "editor_bench_main.h"
 
 #include <chrono>
@@ -39,13 +41,23 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
     // The first open of the program also compiles the renderer's programs: not timed.
     window->LoadWorld(path);
     QApplication::processEvents();
-    double engineSeconds = 0, openSeconds = 0;
+    double engineSeconds = 0, openSeconds = 0, orientSeconds = 0, sizeSeconds = 0;
     for (auto _ : state) {
         window->UnloadWorld();
         OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
         auto t0 = std::chrono::steady_clock::now();
         if (OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR) != 0) state.SkipWithError("load failed");
         auto t1 = std::chrono::steady_clock::now();
+        // Two of Open's steps alone, on the world the engine just read: outside
+        // both timings, for the per-step figures.
+        Globals::RootGrp = window->GetWorldRootGrp();
+        auto s0 = std::chrono::steady_clock::now();
+        Globals::SetGroupOrientation(Globals::RootGrp);
+        auto s1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(window->GetWorldSize());
+        auto s2 = std::chrono::steady_clock::now();
+        orientSeconds += seconds(s1 - s0);
+        sizeSeconds += seconds(s2 - s1);
         OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
         auto t2 = std::chrono::steady_clock::now();
         window->LoadWorld(path);
@@ -59,6 +71,8 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["engine_ms"] = 1e3 * engineSeconds / runs;
     state.counters["open_ms"] = 1e3 * openSeconds / runs;
+    state.counters["orient_ms"] = 1e3 * orientSeconds / runs;
+    state.counters["size_ms"] = 1e3 * sizeSeconds / runs;
     state.counters["editor_per_engine"] = (openSeconds - engineSeconds) / engineSeconds;
     window->UnloadWorld();
 }

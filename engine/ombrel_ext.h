@@ -41,6 +41,9 @@
    by a save, or by OMBREL_ext_bitmap_ensure_file, which a caller looking for a
    bitmap's file calls first. It returns 1 when it wrote the file just now, 0 when
    there was nothing to write, -1 when the write failed (the map stays in memory). */
+/* OMBREL_ext_group_set_orientation does in one call what
+   OMBREL_polygon_set_orientation does for every polygon of the group and of its
+   subgroups; 0, or -1 for a handle that is no group. */
 /* OMBREL_ext_group_duplicate_trees copies each of count groups in turn as
    OMBREL_group_duplicate_tree does, naming the copies as one call after another
    would, at a cost linear in what it copies: the world's names are read once.
@@ -80,6 +83,7 @@
     X(int32_t, OMBREL_ext_bitmap_get_save_flag, (int32_t bitmap)) \
     X(int32_t, OMBREL_ext_polygon_is_lit_by, (int32_t polygon, int32_t light)) \
     X(int32_t, OMBREL_ext_group_get_own_disabled, (int32_t group)) \
+    X(int32_t, OMBREL_ext_group_set_orientation, (int32_t group)) \
     X(int32_t, OMBREL_ext_group_duplicate_trees, (const int32_t* groups, int32_t count, int32_t* copies)) \
     X(int32_t, OMBREL_ext_polygon_get_points, (int32_t polygon, int32_t* handles, double* xyz, int32_t capacity)) \
     X(int32_t, OMBREL_ext_point_get_rgb, (int32_t point, uint8_t rgb[3])) \

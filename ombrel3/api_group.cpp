@@ -241,7 +241,7 @@ OMBREL_API int32_t OMBREL_group_get_next_polygon(int32_t group, int32_t polygon)
 OMBREL_API int32_t OMBREL_group_get_number_of_polygons(int32_t group) {
     return guarded(__func__, 0, [&] {
         const Group* g = worldOrGroup(group);
-        return g ? subtreeTotals(*g).polygonCount : worldPolygonCount();
+        return g ? subtreePolygonCount(*g) : worldPolygonCount();
     });
 }
 
@@ -401,6 +401,17 @@ OMBREL_API int32_t OMBREL_group_is_disable(int32_t group) {
 // The group's own flag, whatever its fathers say: what the world file keeps.
 OMBREL_API int32_t OMBREL_ext_group_get_own_disabled(int32_t group) {
     return guarded(__func__, 0, [&] { return need<Group>(group).disabled ? 1 : 0; });
+}
+
+// Only the looks of the groups that hold polygons change, as a call per polygon
+// would leave them, at a cost of one step a group.
+OMBREL_API int32_t OMBREL_ext_group_set_orientation(int32_t group) {
+    return guarded(__func__, -1, [&] {
+        need<Group>(group);
+        for (int32_t h : subtreeGroups(group, true))
+            if (const Group* g = lookup<Group>(h); g && g->polygons.size() > 0) touchGroupLook(h);
+        return 0;
+    });
 }
 
 namespace {

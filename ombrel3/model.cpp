@@ -2,6 +2,7 @@
 
 #include "api_support.h"
 #include "geom.h"
+#include "own_totals_fill.h"
 
 namespace ombrel {
 namespace {
@@ -189,7 +190,9 @@ const OwnTotals& ownTotals(const Group& group) {
     return t;
 }
 
-const SubtreeTotals& subtreeTotals(const Group& group) {
+namespace {
+
+const SubtreeTotals& subtreeTotalsOf(const Group& group) {
     SubtreeTotals& t = group.totals;
     if (t.valid) return t;
     const OwnTotals& own = ownTotals(group);
@@ -202,7 +205,7 @@ const SubtreeTotals& subtreeTotals(const Group& group) {
     group.children.forEach([&](int32_t ch) {
         const Group* child = lookup<Group>(ch);
         if (!child) return;
-        const SubtreeTotals& c = subtreeTotals(*child);
+        const SubtreeTotals& c = subtreeTotalsOf(*child);
         fresh.polygonCount += c.polygonCount;
         fresh.pointCount += c.pointCount;
         fresh.pointSum += c.pointSum;
@@ -214,6 +217,34 @@ const SubtreeTotals& subtreeTotals(const Group& group) {
     fresh.valid = true;
     t = fresh;
     return t;
+}
+
+}  // namespace
+
+const SubtreeTotals& subtreeTotals(const Group& group) {
+    // The points are read on several threads; the sums are then added up in
+    // the one order as before, so every total stays exactly the same.
+    if (!group.totals.valid) fillStaleOwnTotals(group);
+    return subtreeTotalsOf(group);
+}
+
+int32_t subtreePolygonCount(const Group& group) {
+    // The lists keep their counts: no polygon is read.
+    int32_t count = 0;
+    std::vector<const Group*> todo{&group};
+    while (!todo.empty()) {
+        const Group* g = todo.back();
+        todo.pop_back();
+        if (g->totals.valid) {
+            count += g->totals.polygonCount;
+            continue;
+        }
+        count += static_cast<int32_t>(g->polygons.size());
+        g->children.forEach([&](int32_t c) {
+            if (const Group* child = lookup<Group>(c)) todo.push_back(child);
+        });
+    }
+    return count;
 }
 
 Box3 groupWorldBox(int32_t group) {
@@ -267,7 +298,7 @@ int32_t worldPolygonCount() {
     if (!w) return 0;
     w->groups.forEach([&](int32_t h) {
         const Group* g = lookup<Group>(h);
-        if (g && g->father == 0 && !g->disabled) count += subtreeTotals(*g).polygonCount;
+        if (g && g->father == 0 && !g->disabled) count += subtreePolygonCount(*g);
     });
     return count;
 }

@@ -53,6 +53,8 @@ void addOwnPolygon(OwnTotals& totals, const Polygon& polygon, const Vec3* pos, s
 // what an edit cleared.
 const OwnTotals& ownTotals(const Group& group);
 const SubtreeTotals& subtreeTotals(const Group& group);
+// The subtree's polygon count, read from the groups' lists where no totals are kept.
+int32_t subtreePolygonCount(const Group& group);
 
 // World axis-aligned box of every point in group's walk (group 0: every
 // drawable polygon). Empty box when there are none.

@@ -41,6 +41,7 @@ std::vector<Call> groupCalls() {
         {"match_axes", [](int32_t h) { return OMBREL_group_rotate_to_match_axis_system(h, v3, v3, v3); }, -1},
         {"to_world", [](int32_t h) { return OMBREL_group_convert_point_to_world_space_fast(h, v3, out6); }, -1},
         {"disable", [](int32_t h) { return OMBREL_group_disable(h, 1); }, -1},
+        {"ext_orientation", [](int32_t h) { return OMBREL_ext_group_set_orientation(h); }, -1},
         {"is_disable", [](int32_t h) { return OMBREL_group_is_disable(h); }, 0},
         {"is_static", [](int32_t h) { return OMBREL_group_is_static(h); }, 0},
         {"set_static", [](int32_t h) { return OMBREL_group_set_static(h); }, -1},
