@@ -2,8 +2,11 @@
 // editor adds once the engine has read the world (its trees, view cameras,
 // sizes, the first redraw of the four views in the shown window). Quad worlds
 // of 100,000 and 1,000,000 polygons, each saved once before its runs; each
-// load starts from an empty world. editor_per_engine is the figure to watch;
-// orient_ms and size_ms time two of Open's steps alone, outside open_ms.
+// load starts from an empty world. editor_per_engine is the figure to watch:
+// what Open takes beyond the engine's load it makes, against that load, both
+// timed in the same open (the engine's load alone, engine_ms, swings by half
+// from run to run with the machine's memory). orient_ms and size_ms time two
+// of Open's steps alone, outside open_ms.
 #include "EditorBenchWorld.h"
 #include "bench_worlds.h"
 #include "core/GroupPolygonProcedures.h"
@@ -28,6 +31,16 @@ std::string benchFolder() {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The engine's load as Open makes it, timed where it runs.
+decltype(OMBREL_engine_load_world) engineLoad = nullptr;
+double loadInOpenSeconds = 0;
+int32_t timedLoad(const char* file, const char* searchFolder, const char* bitmapFolder, int32_t mode) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int32_t result = engineLoad(file, searchFolder, bitmapFolder, mode);
+    loadInOpenSeconds += seconds(std::chrono::steady_clock::now() - t0);
+    return result;
+}
+
 void BM_OpenBesideEngineLoad(benchmark::State& state) {
     const int polygons = static_cast<int>(state.range(0));
     EditorWithWorld editor;
@@ -42,6 +55,7 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
     window->LoadWorld(path);
     QApplication::processEvents();
     double engineSeconds = 0, openSeconds = 0, orientSeconds = 0, sizeSeconds = 0;
+    loadInOpenSeconds = 0;
     for (auto _ : state) {
         window->UnloadWorld();
         OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
@@ -60,9 +74,12 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
         sizeSeconds += seconds(s2 - s1);
         OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
         auto t2 = std::chrono::steady_clock::now();
+        engineLoad = OMBREL_engine_load_world;
+        OMBREL_engine_load_world = timedLoad;
         window->LoadWorld(path);
         QApplication::processEvents();
         auto t3 = std::chrono::steady_clock::now();
+        OMBREL_engine_load_world = engineLoad;
         if (!window->WorldLoaded) state.SkipWithError("the editor did not open the world");
         engineSeconds += seconds(t1 - t0);
         openSeconds += seconds(t3 - t2);
@@ -73,7 +90,8 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
     state.counters["open_ms"] = 1e3 * openSeconds / runs;
     state.counters["orient_ms"] = 1e3 * orientSeconds / runs;
     state.counters["size_ms"] = 1e3 * sizeSeconds / runs;
-    state.counters["editor_per_engine"] = (openSeconds - engineSeconds) / engineSeconds;
+    state.counters["engine_in_open_ms"] = 1e3 * loadInOpenSeconds / runs;
+    state.counters["editor_per_engine"] = (openSeconds - loadInOpenSeconds) / loadInOpenSeconds;
     window->UnloadWorld();
 }
 BENCHMARK(BM_OpenBesideEngineLoad)

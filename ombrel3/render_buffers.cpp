@@ -60,6 +60,10 @@ void triangulate(const Vec3* pts, uint32_t n, Vec3 normal, std::vector<uint32_t>
         area += pts[i][u] * pts[j][v] - pts[j][u] * pts[i][v];
     }
     double sign = area >= 0 ? 1 : -1;
+    if (n == 3) {
+        out.insert(out.end(), {0, 1, 2});
+        return;
+    }
     bool convex = true;
     for (uint32_t i = 0; i < n && convex; ++i)
         convex = crossAt(i, (i + 1) % n, (i + 2) % n) * sign >= 0;
@@ -258,10 +262,17 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
     worldPos.reserve(data.vertices.capacity());
     vertexSets.reserve(data.vertices.capacity());
     sources.reserve(group.polygons.size());
+    std::vector<const Point*> corners;  // the polygon's points, each looked up once
     group.polygons.forEach([&](int32_t h) {
         const Polygon* p = lookup<Polygon>(h);
         if (!p || !polygonShown(*p)) return;
-        polygonPositionsInto(*p, pos);
+        corners.clear();
+        pos.clear();
+        for (int32_t pt : p->points)
+            if (const Point* q = lookup<Point>(pt)) {
+                corners.push_back(q);
+                pos.push_back(q->pos);
+            }
         Vec3 normal;
         double d;
         if (pos.size() != p->points.size() || !planeOf(pos.data(), pos.size(), normal, d)) return;
@@ -307,8 +318,7 @@ MeshData buildMesh(const Group& group, GroupMesh& mesh, LightMapAtlas* atlas) {
         bool planeMap = length(p->mapU) > 0 && length(p->mapV) > 0;
         double dim = (100 - std::clamp(p->diminution, 0.0, 100.0)) / 100;
         Vec3 fill = textured ? Vec3{1, 1, 1} : Vec3{p->colour.r / 255.0, p->colour.g / 255.0, p->colour.b / 255.0};
-        for (int32_t pt : p->points) {
-            const Point* q = lookup<Point>(pt);
+        for (const Point* q : corners) {
             points.push_back(q);
             Vec3 rel = q->pos - mesh.origin;
             double k = std::clamp(q->brightness, 0.0, 100.0) / 100 * dim;
