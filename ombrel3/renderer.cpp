@@ -27,8 +27,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ombrel {
@@ -1083,54 +1086,112 @@ bool meshStale(const View& view, const World& w, GatheredGroup& s) {
            (exact && r.exact[s.handle].builds != m.builds);
 }
 
-// The meshes in view that are to be built again, built on the cores ahead of
-// the walk that uploads and draws them (only this thread holds the GL
+// The meshes in view that are to be built again, built on the other cores
+// while the walk uploads the ones before them (only this thread holds the GL
 // context): a first render of a large world builds every mesh. By gathered
 // index, in order; none when fewer than two are stale. The light-map atlas
 // hands out its places in order: where it may place a light map, the walk
 // builds each mesh itself.
-std::vector<std::pair<std::size_t, MeshData>> buildStaleMeshes(const View& view, const World& w,
-                                                                SharedWalk::Kept& kept, LightMapAtlas* atlas) {
-    std::vector<std::pair<std::size_t, MeshData>> built;
-    for (std::size_t i = 0; i < kept.groups.size(); ++i)
-        if (boxInView(view, kept.groups[i].box) && meshStale(view, w, kept.groups[i])) built.emplace_back(i, MeshData{});
-    if (built.size() < 2) return {};
-    if (atlas) {
-        bool lightMaps = false;
-        w.bitmaps.forEach([&](int32_t h) {
-            if (const Bitmap* b = lookup<Bitmap>(h); b && b->isLightMap) lightMaps = true;
-        });
-        if (lightMaps) return {};
-    }
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    auto work = [&] {
-        for (std::size_t k; !stop && (k = next++) < built.size();) {
-            GatheredGroup& s = kept.groups[built[k].first];
-            built[k].second = buildMesh(*s.group, *s.mesh, atlas);
+class MeshesBuiltAhead {
+public:
+    MeshesBuiltAhead(const View& view, const World& w, SharedWalk::Kept& kept, LightMapAtlas* atlas)
+        : kept_(kept), atlas_(atlas) {
+        for (std::size_t i = 0; i < kept.groups.size(); ++i)
+            if (boxInView(view, kept.groups[i].box) && meshStale(view, w, kept.groups[i])) groups_.push_back(i);
+        if (groups_.size() < 2 || (atlas && anyLightMap(w))) {
+            groups_.clear();
+            return;
         }
-    };
-    try {
-        WorkerPool pool("meshes", [&] { stop = true; });
-        const std::size_t workers = std::min<std::size_t>(workerThreadCount(), built.size());
+        data_.resize(groups_.size());
+        ready_ = std::make_unique<std::atomic<bool>[]>(groups_.size());
+        for (std::size_t k = 0; k < groups_.size(); ++k) {
+            ready_[k] = false;
+            pendingHandles_.insert(kept.groups[groups_[k]].handle);
+        }
+        pool_.emplace("meshes", [this] { stop_ = true; });
+        const std::size_t workers = std::min<std::size_t>(workerThreadCount(), groups_.size());
         for (std::size_t t = 1; t < workers; ++t)
-            if (!pool.start(work)) break;
-        pool.here(work);
-        pool.finish();
-    } catch (...) {
-        // A mesh built and never uploaded would pass for current: each is built again next time.
-        for (auto& [i, data] : built) kept.groups[i].mesh->glSerial = 0;
-        throw;
+            if (!pool_->start([this] {
+                    while (!stop_ && buildOne()) {}
+                }))
+                break;
     }
-    return built;
-}
 
-// Builds again the meshes a reused page sent out, and any those send out in turn.
-void rebuildEvicted(std::vector<int32_t>& evicted, LightMapAtlas* atlas) {
+    // The workers stop and are joined. A mesh built and never uploaded would pass
+    // for current: each one not taken is built again next time.
+    ~MeshesBuiltAhead() {
+        stop_ = true;
+        pool_.reset();
+        for (std::size_t k = taken_; k < groups_.size(); ++k) kept_.groups[groups_[k]].mesh->glSerial = 0;
+    }
+    MeshesBuiltAhead(const MeshesBuiltAhead&) = delete;
+    MeshesBuiltAhead& operator=(const MeshesBuiltAhead&) = delete;
+
+    // Whether the walk's group at gathered is the next one built ahead.
+    bool next(std::size_t gathered) const { return taken_ < groups_.size() && groups_[taken_] == gathered; }
+
+    // Whether the group's mesh is built ahead and not taken yet: a worker may be
+    // building it, and the walk uploads it when it comes to it.
+    bool pending(int32_t group) const { return pendingHandles_.count(group) != 0; }
+
+    // The next mesh, built here meanwhile if it is not ready; a worker's failure
+    // is thrown here.
+    MeshData take() {
+        const std::size_t k = taken_;
+        while (!ready_[k].load(std::memory_order_acquire)) {
+            if (pool_->failed()) pool_->finish();
+            if (!buildOne()) std::this_thread::yield();
+        }
+        ++taken_;
+        pendingHandles_.erase(kept_.groups[groups_[k]].handle);
+        return std::move(data_[k]);
+    }
+
+    // Joins the workers once the walk took every mesh; a worker's failure is
+    // thrown here, even when others built its share.
+    void finish() {
+        if (pool_) pool_->finish();
+    }
+
+private:
+    static bool anyLightMap(const World& w) {
+        bool found = false;
+        w.bitmaps.forEach([&](int32_t h) {
+            if (const Bitmap* b = lookup<Bitmap>(h); b && b->isLightMap) found = true;
+        });
+        return found;
+    }
+
+    // Claims the next mesh no thread has claimed and builds it; false when none is left.
+    bool buildOne() {
+        const std::size_t k = claimed_++;
+        if (k >= groups_.size()) return false;
+        GatheredGroup& s = kept_.groups[groups_[k]];
+        data_[k] = buildMesh(*s.group, *s.mesh, atlas_);
+        ready_[k].store(true, std::memory_order_release);
+        return true;
+    }
+
+    SharedWalk::Kept& kept_;
+    LightMapAtlas* atlas_;
+    std::vector<std::size_t> groups_;  // gathered indices, in order
+    std::vector<MeshData> data_;
+    std::unique_ptr<std::atomic<bool>[]> ready_;
+    std::unordered_set<int32_t> pendingHandles_;
+    std::atomic<std::size_t> claimed_{0};
+    std::atomic<bool> stop_{false};
+    std::size_t taken_ = 0;
+    std::optional<WorkerPool> pool_;
+};
+
+// Builds again the meshes a reused page sent out, and any those send out in turn;
+// not one being built ahead, which the walk uploads when it comes to it.
+void rebuildEvicted(std::vector<int32_t>& evicted, LightMapAtlas* atlas, const MeshesBuiltAhead& ahead) {
     Resources& r = res();
     while (!evicted.empty()) {
         const int32_t h = evicted.back();
         evicted.pop_back();
+        if (ahead.pending(h)) continue;
         const Group* g = lookup<Group>(h);
         auto it = r.meshes.find(h);
         if (!g || it == r.meshes.end()) continue;
@@ -1300,8 +1361,7 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         static std::vector<Visible> visible;
         visible.clear();
         LightMapAtlas* atlas = r.atlasOn ? &r.atlas : nullptr;
-        std::vector<std::pair<std::size_t, MeshData>> built = buildStaleMeshes(view, *w, kept, atlas);
-        auto nextBuilt = built.begin();
+        MeshesBuiltAhead ahead(view, *w, kept, atlas);
         const uint64_t evictedBefore = r.evictedBuilds;
         for (std::size_t i = 0; i < kept.groups.size(); ++i) {
             GatheredGroup& s = kept.groups[i];
@@ -1311,16 +1371,12 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
             GroupMesh& m = meshOf(s);
             // Far from the eye for the float path: its data is kept to be cut here.
             const bool exact = needsExactDrawing(view, s.box);
-            const bool builtAhead = nextBuilt != built.end() && nextBuilt->first == i;
+            const bool builtAhead = ahead.next(i);
             auto rebuild = [&] {
-                MeshData data;
-                if (nextBuilt != built.end() && nextBuilt->first == i)
-                    data = std::move((nextBuilt++)->second);
-                else
-                    data = buildMesh(g, m, atlas);
+                MeshData data = ahead.next(i) ? ahead.take() : buildMesh(g, m, atlas);
                 std::vector<int32_t> evicted;
                 upload(h, m, data, evicted);
-                rebuildEvicted(evicted, atlas);
+                rebuildEvicted(evicted, atlas, ahead);
                 if (!exact) return;
                 ExactMesh& e = r.exact[h];
                 e.data = std::move(data);
@@ -1347,6 +1403,7 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
             if (s.lights) writeLights(m, v.drawnAt);
             visible.push_back(v);
         }
+        ahead.finish();
         if (r.atlasOn) r.atlasTextures.update(r.atlas, gl->textureStorage);
         // A page reused later in the walk may have moved a mesh seen before it, or
         // built it again where the group stands now.

@@ -191,6 +191,44 @@ TEST_P(WorkerFailureTest, TheOperationFailsWithTheReasonAndTheNextOneSucceeds) {
     }
 }
 
+// A worker building meshes ahead of the walk fails: the render fails with its
+// reason and shows nothing, whichever thread built the meshes meanwhile, and
+// the next render builds them again and shows them as they are now.
+TEST_F(RenderTest, AFailedMeshWorkerFailsTheRenderAndTheNextOneShowsTheGroups) {
+    const ThreadsVariable threads("4");
+    const int32_t root = OMBREL_group_create("root");
+    OMBREL_group_set_father_group(group, root);
+    std::vector<int32_t> squares;
+    for (int i = 0; i < 8; ++i) {
+        const int32_t g = OMBREL_group_create("square");
+        OMBREL_group_set_father_group(g, root);
+        squares.push_back(makeSquareFacingUp(g, -8.75 + 2.5 * i, 0, 0, 1.5));
+    }
+    auto fillAll = [&](int r, int g, int b) {
+        for (int32_t p : squares) OMBREL_polygon_set_color_fill(p, r, g, b);
+    };
+    auto expectAll = [&](Rgb colour) {
+        for (int i = 0; i < 8; ++i) EXPECT_TRUE(region(3 + 8 * i, 22, 2, 4, colour)) << "square " << i;
+    };
+    fillAll(0, 255, 0);
+    render();
+    expectAll({0, 255, 0});
+    // Each mesh is to be built again: the failing render builds some of them and uploads none.
+    fillAll(0, 0, 255);
+    std::string log;
+    OMBREL_ext_set_log_callback(collectLog, &log);
+    {
+        const FailingSteps failing("meshes", false);
+        render();
+        EXPECT_GT(g_failures.load(), 0);
+    }
+    OMBREL_ext_set_log_callback(nullptr, nullptr);
+    EXPECT_NE(log.find(std::string("render failed: ") + kReason), std::string::npos) << log;
+    EXPECT_TRUE(region(0, 20, 64, 8, {0, 0, 0}, 0)) << "a failed render shows nothing";
+    render();
+    expectAll({0, 0, 255});
+}
+
 // The calling thread's upload case first: a texture a case before left made
 // could hide a page whose texture a failed render never made.
 INSTANTIATE_TEST_SUITE_P(EveryPool, WorkerFailureTest,
