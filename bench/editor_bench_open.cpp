@@ -12,10 +12,12 @@
 #include "core/GroupPolygonProcedures.h"
 #include "editor_bench_main.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,7 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
     QApplication::processEvents();
     double engineSeconds = 0, openSeconds = 0, orientSeconds = 0, sizeSeconds = 0;
     loadInOpenSeconds = 0;
+    std::vector<double> shares;  // each open's own share against its engine's load
     for (auto _ : state) {
         window->UnloadWorld();
         OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
@@ -74,12 +77,14 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
         sizeSeconds += seconds(s2 - s1);
         OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
         auto t2 = std::chrono::steady_clock::now();
+        const double loadsBefore = loadInOpenSeconds;
         engineLoad = OMBREL_engine_load_world;
         OMBREL_engine_load_world = timedLoad;
         window->LoadWorld(path);
         QApplication::processEvents();
         auto t3 = std::chrono::steady_clock::now();
         OMBREL_engine_load_world = engineLoad;
+        shares.push_back((seconds(t3 - t2) - (loadInOpenSeconds - loadsBefore)) / (loadInOpenSeconds - loadsBefore));
         if (!window->WorldLoaded) state.SkipWithError("the editor did not open the world");
         engineSeconds += seconds(t1 - t0);
         openSeconds += seconds(t3 - t2);
@@ -92,6 +97,9 @@ void BM_OpenBesideEngineLoad(benchmark::State& state) {
     state.counters["size_ms"] = 1e3 * sizeSeconds / runs;
     state.counters["engine_in_open_ms"] = 1e3 * loadInOpenSeconds / runs;
     state.counters["editor_per_engine"] = (openSeconds - loadInOpenSeconds) / loadInOpenSeconds;
+    // A machine shared with other work stalls a run now and then: the middle open shows the usual one.
+    std::sort(shares.begin(), shares.end());
+    if (!shares.empty()) state.counters["editor_per_engine_median"] = shares[shares.size() / 2];
     window->UnloadWorld();
 }
 BENCHMARK(BM_OpenBesideEngineLoad)
