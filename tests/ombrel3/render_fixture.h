@@ -4,6 +4,8 @@
 #include "bmp_writer.h"
 #include "engine_fixture.h"
 
+#include "../support/EnvVariable.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -78,6 +80,14 @@ protected:
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) out.push_back(at(x, y));
         return out;
+    }
+
+    // The image drawn with the environment variable set to value (unset: nullptr),
+    // to compare two ways of drawing one scene.
+    std::vector<Rgb> renderedWith(const char* variable, const char* value) {
+        const EnvVariable way(variable, value);
+        render();
+        return image();
     }
 
     // A 2 x 2 picture of red, green, blue and yellow, written into folder and loaded.

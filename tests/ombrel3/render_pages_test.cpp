@@ -5,8 +5,6 @@
 // the frame was being made.
 #include "render_fixture.h"
 
-#include "../support/EnvVariable.h"
-
 #include <string>
 #include <vector>
 
@@ -16,12 +14,8 @@ class RenderPagesTest : public RenderTest {
 protected:
     TempFolder dir;
 
-    // The image drawn with meshes in pages, or each with its own buffers.
-    std::vector<Rgb> renderedWith(const char* pages) {
-        const EnvVariable way("OMBREL_MESH_PAGES", pages);
-        render();
-        return image();
-    }
+    // The image drawn with meshes in pages, or each with its own buffers ("0").
+    std::vector<Rgb> renderedWith(const char* pages) { return RenderTest::renderedWith("OMBREL_MESH_PAGES", pages); }
 
     // A textured square of its own group under root.
     int32_t squareGroup(int32_t root, double cx, double cy, double z, double size) {

@@ -5,8 +5,6 @@
 // narrow lens, and from among them, give the image they give drawn whole.
 #include "render_fixture.h"
 
-#include "../support/EnvVariable.h"
-
 #include <vector>
 
 namespace {
@@ -15,11 +13,8 @@ class RenderSmallTrianglesTest : public RenderTest {
 protected:
     TempFolder dir;
 
-    std::vector<Rgb> renderedWith(const char* culled) {
-        const EnvVariable way("OMBREL_CULL_SMALL", culled);
-        render();
-        return image();
-    }
+    // The image drawn with small triangles left out, or every one drawn ("0").
+    std::vector<Rgb> renderedWith(const char* culled) { return RenderTest::renderedWith("OMBREL_CULL_SMALL", culled); }
 
     // side x side quads of `size`, `step` apart from (x, y) on the plane z, each
     // of its own colour, in a group of its own under root.
