@@ -409,13 +409,15 @@ bool FileBatch::takeThenRename(Staged& s, int& error) {
         if (const int noted = note(folder, givenUpRecord(name))) error = noted;
         return false;
     }
-    dieHereIfAsked("name-taken");
     struct stat taken {};
     const bool known = ::fstat(fd, &taken) == 0;
     error = errno;
     ::close(fd);
-    // Its numbers too, so that the sweep knows the very file.
+    // Its numbers too: only this record makes the empty file the batch's, which a
+    // sweep removes; the name alone proves nothing, as another program may make a
+    // file there after a kill.
     if (known) error = note(folder, placedRecord(taken.st_dev, taken.st_ino, name));
+    dieHereIfAsked("name-taken");
     if (known && error == 0 && ::rename(s.temporary.c_str(), s.target.c_str()) == 0) return true;
     if (known && error == 0) error = errno;
     if (known) removeIfSame(AT_FDCWD, s.target, taken.st_dev, taken.st_ino);

@@ -222,8 +222,6 @@ void keepPlaced(int dir, const fs::path& folder, const Listing& listing) {
 struct DeadAnchor {
     std::string name;
     OpenAnchor anchor;
-    // The empty files at names it took by an exclusive create, as seen.
-    std::vector<std::pair<std::string, struct stat>> empty;
 };
 
 }  // namespace
@@ -233,7 +231,7 @@ struct LeftoverSweep::Folder {
     fs::path path;
     int dir = -1;
     std::vector<DeadAnchor> dead;
-    std::set<std::string> live;  // names live batches record taking or making there
+    std::set<std::string> live;  // folders live batches record making there
     bool swept = false;
     ~Folder() {
         if (dir >= 0) ::close(dir);
@@ -270,24 +268,10 @@ int LeftoverSweep::read(const fs::path& path, int parent, const std::string& nam
         DeadAnchor d;
         d.name = name;
         if (!openAnchor(f.dir, name, true, d.anchor)) continue;
-        // A name taken by an exclusive create holds an empty file until the batch's
-        // own file is renamed over it.
-        const Listing& listing = d.anchor.listing;
-        if (!listing.namerPlaced) {
-            for (const std::string& taken : listing.taking) {
-                if (listing.gaveUp(taken)) continue;
-                struct stat st {};
-                if (isPlainName(taken) && ::fstatat(f.dir, taken.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISREG(st.st_mode) && st.st_size == 0)
-                    d.empty.emplace_back(taken, st);
-            }
-        }
-        weigh = weigh || !d.empty.empty() || !listing.folders.empty();
+        weigh = weigh || !d.anchor.listing.folders.empty();
         f.dead.push_back(std::move(d));
         ++held_;
     }
-    // Read after the empty files were looked at: a live batch whose empty file
-    // was seen had recorded its name by then.
     if (weigh) {
         std::vector<std::string> now;
         if (const int error = listFolderAt(f.dir, now)) return fail(path, error);
@@ -299,7 +283,6 @@ int LeftoverSweep::read(const fs::path& path, int parent, const std::string& nam
             bool dead = false;
             for (const DeadAnchor& d : f.dead) dead = dead || d.name == anchor;
             if (dead) continue;
-            f.live.insert(a.listing.taking.begin(), a.listing.taking.end());
             f.live.insert(a.listing.folders.begin(), a.listing.folders.end());
         }
     }
@@ -338,8 +321,6 @@ void LeftoverSweep::sweep(Folder& f) {
             for (const Listing::Placed& p : listing.placed)
                 if (isPlainName(p.name)) placed.push_back(&p);
             removeAll(f.dir, placed);
-            for (const auto& [taken, st] : d.empty)
-                if (!f.live.count(taken)) removeIfSame(f.dir, taken, st.st_dev, st.st_ino);
         }
         removeTemporaries(f.dir, listing.temporaries, suffix);
         // A staging folder holding anything else (a user's file) stays.

@@ -34,7 +34,8 @@ HeldAnchor makeAnchor(const std::filesystem::path& folder, const std::string& na
 // Records, each written before what it tells of is made.
 std::string temporaryRecord(const std::string& relative);
 std::string placedRecord(dev_t device, ino_t inode, const std::string& name);
-// Before a name is taken by an exclusive create of an empty file.
+// Before a name is taken by an exclusive create of an empty file; the file made
+// is the batch's only once recorded as placed.
 std::string takingRecord(const std::string& name);
 // When that create found the name taken: what is there is not the batch's.
 std::string givenUpRecord(const std::string& name);
