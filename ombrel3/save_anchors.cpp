@@ -69,6 +69,9 @@ struct Listing {
     std::vector<std::string> temporaries, staging, namedBy, taking, givenUp, folders;
     std::vector<Placed> placed;
     bool namerPlaced = false;  // the namer may be in place
+    // The batch ended, and left this anchor for what it could not remove: what it
+    // placed stays or went already, and no file it took a name with is left.
+    bool over = false;
     // A name it was taking that another program had: what is there is never its.
     bool gaveUp(const std::string& name) const {
         return std::find(givenUp.begin(), givenUp.end(), name) != givenUp.end();
@@ -123,6 +126,8 @@ bool parseAnchor(const std::string& text, Listing& out) {
         } else if (kind == "namer-placed") {
             // Whatever its numbers say: the record alone tells the namer may be in place.
             out.namerPlaced = true;
+        } else if (kind == "over") {
+            out.over = true;
         }
     }
     return true;
@@ -313,8 +318,13 @@ void LeftoverSweep::sweep(Folder& f) {
         // Placed files first: while the temporaries are there, no file made since
         // has their numbers. Everything is reached from the folder's descriptor
         // without following a link, so a folder swapped for a link in the meantime
-        // leads nowhere else.
-        if (listing.namerPlaced) {
+        // leads nowhere else. A name it was taking is no proof of a file: a kill
+        // may have come before the exclusive create or before its record, and what
+        // another program made at that name stays. The empty file it recorded
+        // making is among the placed.
+        if (listing.over) {
+            // Nothing it placed is left to remove, nor to keep against a sweep.
+        } else if (listing.namerPlaced) {
             keepPlaced(f.dir, f.path, listing);
         } else {
             std::vector<const Listing::Placed*> placed;
@@ -411,6 +421,8 @@ std::string namerPlacedRecord(dev_t device, ino_t inode) {
     return "namer-placed " + std::to_string(device) + " " + std::to_string(inode);
 }
 
+std::string overRecord(bool done) { return std::string("over ") + (done ? "done" : "failed"); }
+
 int writeRecord(int fd, const std::string& record) {
     int error = 0;
     const std::string line = record + '\0';
@@ -427,6 +439,7 @@ int recordedFiles(const fs::path& folder, std::vector<RecordedFile>& files) {
         OpenAnchor a;
         if (!isAnchor(name) || !openAnchor(dir, name, false, a)) continue;
         const Listing& listing = a.listing;
+        if (listing.over) continue;
         for (const Listing::Placed& p : listing.placed) files.push_back({p.name, p.device, p.inode, true});
         for (const std::string& taken : listing.taking)
             if (!listing.gaveUp(taken)) files.push_back({taken, 0, 0, false});

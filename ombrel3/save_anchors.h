@@ -44,6 +44,10 @@ std::string folderRecord(const std::string& name);
 // Just before the namer, the file of these numbers, is renamed into place: from
 // this record on, every fresh file of the batch stays.
 std::string namerPlacedRecord(dev_t device, ino_t inode);
+// When the batch ended without removing all it made (a staging folder, a
+// temporary): its anchor is left for a sweep to remove those, and says that
+// what it placed is either named or gone. done: it placed all its files.
+std::string overRecord(bool done);
 // One write a record: a kill leaves whole records, or a last one cut short.
 // The error number, 0 when written.
 int writeRecord(int fd, const std::string& record);

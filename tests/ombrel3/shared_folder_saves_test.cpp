@@ -525,6 +525,61 @@ TEST_F(SharedFolderSaves, FilesNamedLikeTemporariesThatNoSaveMadeStay) {
     EXPECT_EQ(namesIn(folder.path()), expected);
 }
 
+std::vector<std::string> hiddenIn(const fs::path& folder) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : namesIn(folder))
+        if (name[0] == '.') hidden.push_back(name);
+    return hidden;
+}
+
+// What a save made and could not remove at its end (a staging folder, or the
+// temporary name of a map a link placed; after a failed sync, its staging folder
+// or its world's temporary) keeps the anchor that lists it: the next save into
+// the folder removes it and leaves no hidden entry, nor the bitmaps/ a failed
+// save made, while the maps of a world that was saved all stay.
+TEST_F(SharedFolderSaves, WhatASaveCouldNotRemoveGoesWithTheNextSave) {
+    constexpr int kMaps = 200;
+    struct Case {
+        const char* what;
+        const char* removalFails;  // OMBREL_REMOVAL_FAILS
+        const char* placing;       // OMBREL_PLACE_PLAIN
+        const char* syncFails;     // OMBREL_SYNC_FAILS
+        int maps;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a staging folder", "staging EIO", nullptr, nullptr, kMaps, true},
+        {"a map's temporary, placed by a link", "temporary EBUSY", "link", nullptr, kMaps, true},
+        {"a staging folder of a save whose sync failed", "staging EIO", nullptr, "folder EIO", kMaps, false},
+        {"the world's temporary of a save whose sync failed", "temporary EIO", nullptr, "file EIO", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const fs::path world = folder.path() / "w.wld", bitmaps = folder.path() / "bitmaps";
+        const int32_t root = worldOfMaps(c.maps, 3);
+        {
+            EnvVariable removal("OMBREL_REMOVAL_FAILS", c.removalFails);
+            EnvVariable placing("OMBREL_PLACE_PLAIN", c.placing);
+            EnvVariable sync("OMBREL_SYNC_FAILS", c.syncFails);
+            EXPECT_EQ(OMBREL_engine_save(world.c_str(), root, kEditorSave) == 0, c.saved) << lastError();
+        }
+        EXPECT_FALSE(hiddenIn(c.maps ? bitmaps : folder.path()).empty()) << "nothing was left";
+
+        ASSERT_EQ(OMBREL_engine_save((folder.path() / "b.wld").c_str(), worldOfMaps(0, 3), kEditorSave), 0)
+            << lastError();
+        EXPECT_TRUE(hiddenIn(folder.path()).empty());
+        if (!c.saved) {
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"b.wld"});
+            continue;
+        }
+        EXPECT_TRUE(hiddenIn(bitmaps).empty());
+        const std::set<std::string> maps = reopenedMaps(world);
+        EXPECT_EQ(maps.size(), std::size_t(c.maps));
+        EXPECT_EQ(namesIn(bitmaps), maps);
+    }
+}
+
 // Sets OMBREL_WORKER_STARTS while it lives.
 class WorkerStarts {
 public:

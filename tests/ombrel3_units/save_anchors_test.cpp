@@ -186,6 +186,43 @@ TEST(LeftoverSweep, AnEmptyFileADeadBatchTookANameWithGoesOnlyByItsRecord) {
     }
 }
 
+// A batch that ended and left its anchor for what it could not remove says so:
+// what it placed is named or gone, so a file now at that name with the numbers
+// it records is another's (a file made since may get the numbers of one
+// removed), and stays; the temporaries and staging folders it lists go. A killed
+// batch's placed file goes.
+TEST(LeftoverSweep, ABatchThatEndedLeavesToTheSweepOnlyWhatItCouldNotRemove) {
+    struct Case {
+        const char* what;
+        std::string records;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"failed", record("over failed"), true},
+        {"done", record("namer-placed 1 2") + record("over done"), true},
+        {"killed", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path bitmaps = folder.path() / "bitmaps", file = bitmaps / "LIGHTMAP_1.bmp";
+        fs::create_directories(bitmaps / ".partial-Over01.0");
+        write(file, "BM another's");
+        write(bitmaps / ".partial-Over01.0/.LIGHTMAP_2.bmp.partial-Over01", "BM half");
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        const Anchor ended(bitmaps / ".partial-Over01",
+                           record("placed " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+                                  " LIGHTMAP_1.bmp") +
+                               record("staging .partial-Over01.0") +
+                               record("temp .partial-Over01.0/.LIGHTMAP_2.bmp.partial-Over01") + c.records,
+                           false);
+        sweep(folder.path());
+        EXPECT_EQ(fs::exists(file), c.stays);
+        EXPECT_EQ(namesIn(bitmaps), c.stays ? std::set<std::string>{"LIGHTMAP_1.bmp"} : std::set<std::string>{});
+    }
+}
+
 // Where a name can only be taken by an exclusive create, a batch that finds its
 // name taken by another program takes the next one. Killed then, its sweep
 // removes the file it placed and never the other program's, even one that is
