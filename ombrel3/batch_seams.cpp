@@ -67,6 +67,11 @@ void dieHereIfAsked(const char* step) {
 
 int syncFailureAsked(const char* what) { return errorAsked("OMBREL_SYNC_FAILS", what); }
 
+int lockFailureAsked() {
+    const char* env = std::getenv("OMBREL_LOCK_FAILS");
+    return env ? errorNamed(env) : 0;
+}
+
 int removalFailureAsked(const char* what) { return errorAsked("OMBREL_REMOVAL_FAILS", what); }
 
 Placing placingAsked() {

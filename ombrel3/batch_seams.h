@@ -10,7 +10,8 @@ namespace ombrel {
 // "name-taken" (a name is taken by an exclusive create and the file made there
 // recorded, nothing placed under it),
 // "fresh-placed" (the fresh files are in place, the file naming them is not),
-// "namer-noted" (the anchors say it is being placed, it is not yet)
+// "namer-written" (that file is written whole under its temporary, nothing said
+// of it yet), "namer-noted" (the anchors say it is being placed, it is not yet)
 // and "namer-placed" (it is in place, the batch not yet done).
 // OMBREL_STOP_AT=<step>: the process stops itself (SIGSTOP) at that step, as a
 // slow disk would hold it there, until another sends SIGCONT.
@@ -23,6 +24,12 @@ void dieHereIfAsked(const char* step);
 // folder its user may write but not read, "EIO"). The error number, or 0 when
 // none is asked for what.
 int syncFailureAsked(const char* what);
+
+// OMBREL_LOCK_FAILS=<error>: every lock a batch takes on its files, and every test
+// of another batch's lock, fails with that error: "ENOLCK", "ENOMEM" or "EINTR"
+// as when the kernel runs short or signals keep coming, "EOPNOTSUPP" or "ENOSYS"
+// as on a file system that keeps no locks. The error number, or 0.
+int lockFailureAsked();
 
 // OMBREL_REMOVAL_FAILS=<what> <error>: every removal of a batch's "staging" folder,
 // or of a "temporary" of its, fails with that error ("EIO", "EBUSY"...). The error

@@ -55,8 +55,17 @@ int createTemporary(const fs::path& folder, const std::string& prefix, const std
             if (errno == EEXIST) continue;
             return -1;
         }
-        if (!held || hold(fd, made)) return fd;
+        const int error = held ? hold(fd, made) : 0;
+        if (error == 0) return fd;
+        if (error != EEXIST) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) removeIfSame(AT_FDCWD, made, st.st_dev, st.st_ino);
+        }
         ::close(fd);
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
     }
     errno = EEXIST;
     return -1;
@@ -520,18 +529,18 @@ void FileBatch::putFreshInPlace(Staged& s) {
     }
 }
 
-std::vector<std::string> FileBatch::placeFresh() {
+std::vector<FileBatch::PlacedFile> FileBatch::placeFresh() {
     dieHereIfAsked("fresh-staged");
     std::vector<const Staged*> fresh;
     for (const Staged& s : staged_)
         if (s.fresh && !s.placed) fresh.push_back(&s);
     syncAll(fresh);
-    std::vector<std::string> written;
+    std::vector<PlacedFile> written;
     std::set<fs::path> folders;
     for (Staged& s : staged_) {
         if (!s.fresh || s.placed) continue;
         putFreshInPlace(s);
-        written.push_back(s.target);
+        written.push_back({s.target, s.device, s.inode});
         folders.insert(folderOf(s.target));
     }
     // Their names are on disk before a file that names them can be.
@@ -549,6 +558,7 @@ std::vector<std::string> FileBatch::place() {
         freshPlaced = freshPlaced || (s.fresh && s.placed);
     }
     syncAll(pending);
+    if (freshPlaced) dieHereIfAsked("namer-written");
     std::vector<std::string> written;
     std::set<fs::path> folders;
     for (Staged& s : staged_) {

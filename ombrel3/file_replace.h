@@ -81,9 +81,16 @@ public:
     // Throws as add does.
     void addAll(const std::vector<std::pair<std::string, FileProducer>>& files, bool fresh = false,
                 Renamer rename = {});
+    // A fresh file as placed: where it went, and its numbers, which tell it from
+    // a file another program may put at that name later.
+    struct PlacedFile {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
     // Syncs and places the fresh files now, before the files that are to name
     // them are added. Returns where each went, in the order added.
-    std::vector<std::string> placeFresh();
+    std::vector<PlacedFile> placeFresh();
     // Returns the files written.
     std::vector<std::string> place();
 

@@ -33,14 +33,9 @@ constexpr std::string_view kHeaderStart = "OMBREL-PARTIAL ";
 constexpr std::string_view kHeader = "OMBREL-PARTIAL 2\n";
 
 // Whether no live batch holds the anchor: its lock can be taken now. Any other
-// answer than "would block" counts as held too (on NFS a lock can fail for reasons
-// that say nothing of its holder).
-bool takeIfUnheld(int fd) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
+// answer than "would block" counts as held too: a lock that cannot be tested (on
+// a file system without locks, or for want of memory) proves no batch dead.
+bool takeIfUnheld(int fd) { return lockFile(fd, false) == 0; }
 
 // Up to limit bytes of the file; false on a read error (errno tells) or beyond it.
 bool readWhole(int fd, std::string& text, std::size_t limit) {
@@ -363,9 +358,18 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
     int error = 0;
     // Made whole and locked before it has a name, so that no sweep finds it
     // unmarked or unheld; and before any temporary of the batch.
+    HeldAnchor none;
     const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (unnamed >= 0) {
-        if (writeAll(unnamed, header.data(), header.size(), error) && ::flock(unnamed, LOCK_EX) == 0) {
+        if (writeAll(unnamed, header.data(), header.size(), error)) {
+            // Unheld only where the file system keeps no locks: for a passing
+            // reason, a sweep could take the batch for dead and remove its files.
+            const int lock = lockFile(unnamed, true);
+            if (lock != 0 && !locksUnsupported(lock)) {
+                ::close(unnamed);
+                none.error = lock;
+                return none;
+            }
             const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
             for (int attempt = 0; attempt < 100; ++attempt) {
                 HeldAnchor a{randomChars(), {}, unnamed};
@@ -378,7 +382,6 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
     }
     // Where a file cannot be made without a name: named, locked, then marked; a
     // sweep that meets it unmarked leaves it alone.
-    HeldAnchor none;
     for (int attempt = 0; attempt < 100; ++attempt) {
         HeldAnchor a;
         a.suffix = randomChars();
@@ -389,9 +392,15 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
             if (errno == EEXIST) continue;
             return none;
         }
-        if (!hold(a.fd, a.path)) {
+        if (const int lock = hold(a.fd, a.path)) {
+            if (lock != EEXIST) {
+                struct stat st {};
+                if (::fstat(a.fd, &st) == 0) removeIfSame(AT_FDCWD, a.path, st.st_dev, st.st_ino);
+            }
             ::close(a.fd);
-            continue;
+            if (lock == EEXIST) continue;
+            none.error = lock;
+            return none;
         }
         if (!writeAll(a.fd, header.data(), header.size(), error)) {
             ::unlink(a.path.c_str());
