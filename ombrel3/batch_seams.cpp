@@ -4,11 +4,59 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace ombrel {
+namespace {
+
+int errorNamed(const std::string& name) {
+    static const struct {
+        const char* name;
+        int error;
+    } kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES},         {"EPERM", EPERM},
+                   {"EBUSY", EBUSY},   {"ENOLCK", ENOLCK}, {"ENOMEM", ENOMEM},         {"EINTR", EINTR},
+                   {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP}};
+    for (const auto& e : kErrors)
+        if (name == e.name) return e.error;
+    return 0;
+}
+
+// Whether this ask is the n-th since the variable took its value (env, or none).
+bool nthAsk(const char* variable, const char* env, long n) {
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::string, long>> asks;  // by variable: its value, asks since
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& [value, count] = asks[variable];
+    if (!env) {
+        value.clear();
+        return false;
+    }
+    if (value != env) {
+        value = env;
+        count = 0;
+    }
+    return ++count == n;
+}
+
+// The error of a value "<what> <error>[ <n>]" of the variable for what, or 0.
+// With n, only the n-th ask since the variable took this value gets it.
+int errorAsked(const char* variable, const char* what) {
+    const char* env = std::getenv(variable);
+    if (!env) return 0;
+    const std::string value = env;
+    const std::size_t space = value.find(' ');
+    if (space == std::string::npos || value.compare(0, space, what) != 0) return 0;
+    const std::size_t end = value.find(' ', space + 1);
+    const int error = errorNamed(value.substr(space + 1, end - (space + 1)));
+    if (end == std::string::npos) return error;
+    return nthAsk(variable, env, std::strtol(value.c_str() + end + 1, nullptr, 10)) ? error : 0;
+}
+
+}  // namespace
 
 void dieHereIfAsked(const char* step) {
     const char* env = std::getenv("OMBREL_DIE_AT");
@@ -17,36 +65,25 @@ void dieHereIfAsked(const char* step) {
     if (stop && std::strcmp(stop, step) == 0) ::kill(::getpid(), SIGSTOP);
 }
 
-int syncFailureAsked(const char* what) {
-    const char* env = std::getenv("OMBREL_SYNC_FAILS");
-    if (!env) return 0;
-    const std::string value = env;
-    const std::size_t space = value.find(' ');
-    if (space == std::string::npos || value.compare(0, space, what) != 0) return 0;
-    const std::string error = value.substr(space + 1);
-    return error == "EIO" ? EIO : error == "ENOSPC" ? ENOSPC : 0;
+int syncFailureAsked(const char* what) { return errorAsked("OMBREL_SYNC_FAILS", what); }
+
+int lockFailureAsked() {
+    const char* env = std::getenv("OMBREL_LOCK_FAILS");
+    return env ? errorNamed(env) : 0;
 }
 
-bool placingWithoutNoReplace() {
+int removalFailureAsked(const char* what) { return errorAsked("OMBREL_REMOVAL_FAILS", what); }
+
+Placing placingAsked() {
     const char* env = std::getenv("OMBREL_PLACE_PLAIN");
-    return env && std::strcmp(env, "1") == 0;
+    if (!env) return Placing::Usual;
+    if (std::strcmp(env, "1") == 0) return Placing::Plain;
+    return std::strcmp(env, "link") == 0 ? Placing::ByLink : Placing::Usual;
 }
 
 bool listingFailureAsked() {
-    static std::mutex mutex;
-    static std::string value;
-    static long readings = 0;
     const char* env = std::getenv("OMBREL_LISTING_FAILS");
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!env) {
-        value.clear();
-        return false;
-    }
-    if (value != env) {
-        value = env;
-        readings = 0;
-    }
-    return ++readings == std::strtol(env, nullptr, 10);
+    return nthAsk("OMBREL_LISTING_FAILS", env, env ? std::strtol(env, nullptr, 10) : 0);
 }
 
 }  // namespace ombrel

@@ -55,8 +55,17 @@ int createTemporary(const fs::path& folder, const std::string& prefix, const std
             if (errno == EEXIST) continue;
             return -1;
         }
-        if (!held || hold(fd, made)) return fd;
+        const int error = held ? hold(fd, made) : 0;
+        if (error == 0) return fd;
+        if (error != EEXIST) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) removeIfSame(AT_FDCWD, made, st.st_dev, st.st_ino);
+        }
         ::close(fd);
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
     }
     errno = EEXIST;
     return -1;
@@ -80,10 +89,14 @@ int syncOpen(int fd, const char* what) {
 }
 
 // The rename is durable only once the folder's entry is on disk too: a folder
-// that fails to sync fails the save, as its file would.
+// that fails to sync fails the save, as its file would. One its user may write
+// but not read (a drop folder) cannot be opened to sync, by its nature: passed
+// over, as one whose file system keeps nothing to sync.
 int syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    int fd = -1;
+    if (const int asked = syncFailureAsked("folder-open")) errno = asked;
+    else fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES || errno == EPERM ? 0 : errno;
     const int error = syncOpen(fd, "folder");
     ::close(fd);
     return error;
@@ -133,6 +146,15 @@ void syncAll(const std::vector<const FileBatch::Staged*>& staged) {
 using Claim = FileBatch::Claim;
 using Claimer = std::function<Claim(const fs::path& folder)>;
 using Noter = std::function<int(const fs::path& folder, const std::string& record)>;
+// Told of a folder whose anchor lists something that could not be removed.
+using Keeper = std::function<void(const fs::path& folder)>;
+
+// Removes a temporary the batch made; false when it is still there.
+bool removeTemporary(const std::string& path) {
+    int error = removalFailureAsked("temporary");
+    if (error == 0 && ::unlink(path.c_str()) != 0) error = errno;
+    return error == 0 || error == ENOENT;
+}
 
 // Writes the new contents under a temporary name beside the target and closes it.
 // Its name ends in the suffix of the batch's anchor in the folder, which lists it
@@ -140,7 +162,7 @@ using Noter = std::function<int(const fs::path& folder, const std::string& recor
 // placed or removed. A fresh file is one the caller
 // found no file at: it is put in place only where there still is none.
 FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bool sync, const Claimer& claimFor,
-                        const Noter& note, bool fresh = false) {
+                        const Noter& note, const Keeper& keep, bool fresh = false) {
     const fs::path target = fresh ? fs::path(path) : fs::path(linkTarget(path));
     struct stat old {};
     bool replacing = false;
@@ -170,12 +192,14 @@ FileBatch::Staged stage(const std::string& path, const FileProducer& produce, bo
         int& lock;
         const fs::path& made;
         const bool& kept;
+        const fs::path& folder;
+        const Keeper& keep;
         ~Cleanup() {
-            if (!kept) ::unlink(made.c_str());
+            if (!kept && !removeTemporary(made.string())) keep(folder);
             if (fd >= 0) ::close(fd);
             if (!kept && lock >= 0) ::close(lock);
         }
-    } cleanup{fd, lock, made, kept};
+    } cleanup{fd, lock, made, kept, folder, keep};
     // Closing fd below reports late write errors; the duplicate keeps the lock.
     if (held && (lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) fail(path, errno);
     struct stat made_ {};
@@ -210,15 +234,6 @@ void release(FileBatch::Staged& s) {
     s.lock = -1;
 }
 
-void putInPlace(FileBatch::Staged& s) {
-    const bool placed = ::rename(s.temporary.c_str(), s.target.c_str()) == 0;
-    const int error = errno;
-    if (!placed) ::unlink(s.temporary.c_str());
-    release(s);
-    if (!placed) fail(s.shown, error);
-    s.placed = true;
-}
-
 }  // namespace
 
 std::string linkTarget(const std::string& path) {
@@ -240,8 +255,9 @@ std::string replaceFile(const std::string& path, const FileProducer& produce, Fi
     batch.staged_.push_back(stage(
         path, produce, sync == FileSync::Durable,
         [&](const fs::path& folder) { return batch.claimIn(folder); },
-        [&](const fs::path& folder, const std::string& record) { return batch.note(folder, record); }));
-    putInPlace(batch.staged_.back());
+        [&](const fs::path& folder, const std::string& record) { return batch.note(folder, record); },
+        [&](const fs::path& folder) { batch.keepAnchorIn(folder); }));
+    batch.putInPlace(batch.staged_.back());
     batch.done_ = true;
     batch.releaseAnchors();
     const fs::path folder = folderOf(batch.staged_.back().target);
@@ -258,7 +274,7 @@ std::string replaceFile(const std::string& path, const void* data, std::size_t s
 FileBatch::~FileBatch() {
     for (Staged& s : staged_) {
         if (!s.placed) {
-            ::unlink(s.temporary.c_str());
+            dropTemporary(s);
             release(s);
         } else if (s.fresh && !done_) {
             // Named by nothing: the file that was to name it was not placed.
@@ -266,19 +282,60 @@ FileBatch::~FileBatch() {
         }
     }
     releaseAnchors();
-    // A failed batch leaves no folder it made; one another save put files in since stays.
-    if (!done_)
-        for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
+}
+
+void FileBatch::keepAnchorIn(const fs::path& folder) {
+    std::lock_guard<std::mutex> lock(anchorsMutex_);
+    keptAnchors_.insert(folder.string());
+}
+
+void FileBatch::dropTemporary(const Staged& s) {
+    if (!removeTemporary(s.temporary)) keepAnchorIn(folderOf(s.target));
+}
+
+void FileBatch::putInPlace(Staged& s) {
+    const bool placed = ::rename(s.temporary.c_str(), s.target.c_str()) == 0;
+    const int error = errno;
+    if (!placed) dropTemporary(s);
+    release(s);
+    if (!placed) fail(s.shown, error);
+    s.placed = true;
+}
+
+void FileBatch::releaseAnchor(const std::string& folder) {
+    const auto it = anchors_.find(folder);
+    if (it == anchors_.end()) return;
+    const HeldAnchor& anchor = it->second;
+    struct stat st {};
+    if (keptAnchors_.count(folder)) {
+        // Closed, it is a dead batch's: the next sweep there removes what it lists.
+        (void)writeRecord(anchor.fd, overRecord(done_));
+    } else if (::fstat(anchor.fd, &st) == 0) {
+        // Only while it is ours: a sweep that took an unheld batch for dead may
+        // have removed it, and another batch taken its name.
+        removeIfSame(AT_FDCWD, anchor.path, st.st_dev, st.st_ino);
+    }
+    ::close(anchor.fd);
+    anchors_.erase(it);
 }
 
 void FileBatch::releaseAnchors() {
-    for (const std::string& staging : stagingFolders_) ::rmdir(staging.c_str());
-    stagingFolders_.clear();
-    for (auto& [folder, anchor] : anchors_) {
-        ::unlink(anchor.path.c_str());
-        ::close(anchor.fd);
+    for (const std::string& staging : stagingFolders_) {
+        int error = removalFailureAsked("staging");
+        if (error == 0 && ::rmdir(staging.c_str()) != 0) error = errno;
+        if (error != 0 && error != ENOENT) keepAnchorIn(folderOf(staging));
     }
-    anchors_.clear();
+    stagingFolders_.clear();
+    // A failed batch leaves no folder it made, each removed once its anchor there
+    // is gone; one another save put files in since stays.
+    if (!done_) {
+        for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) {
+            releaseAnchor(*it);
+            if (::rmdir(it->c_str()) != 0 && errno != ENOENT) keepAnchorIn(folderOf(*it));
+        }
+        madeFolders_.clear();
+    }
+    while (!anchors_.empty()) releaseAnchor(anchors_.begin()->first);
 }
 
 void FileBatch::namedBy(const std::string& path) { namedBy_ = namerPath(path); }
@@ -338,9 +395,9 @@ void FileBatch::makeFolder(const std::string& path) {
 
 void FileBatch::add(const std::string& path, const FileProducer& produce) {
     staged_.push_back(stage(
-        path, produce, false,
-        [this](const fs::path& folder) { return claimIn(folder); },
-        [this](const fs::path& folder, const std::string& record) { return note(folder, record); }));
+        path, produce, false, [this](const fs::path& folder) { return claimIn(folder); },
+        [this](const fs::path& folder, const std::string& record) { return note(folder, record); },
+        [this](const fs::path& folder) { keepAnchorIn(folder); }));
 }
 
 void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& files, bool fresh, Renamer rename) {
@@ -351,6 +408,7 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
     std::atomic<bool> stop{false};
     std::atomic<int> nextThread{0};
     const Noter noter = [this](const fs::path& folder, const std::string& record) { return note(folder, record); };
+    const Keeper keeper = [this](const fs::path& folder) { keepAnchorIn(folder); };
     auto work = [&] {
         // A file system makes the files of one folder one at a time: each thread
         // makes its own in a staging folder of its own, renamed out when placed.
@@ -372,7 +430,7 @@ void FileBatch::addAll(const std::vector<std::pair<std::string, FileProducer>>& 
         };
         for (std::size_t i; !stop && (i = next++) < files.size();) {
             try {
-                made[i] = stage(files[i].first, files[i].second, false, claimFor, noter, fresh);
+                made[i] = stage(files[i].first, files[i].second, false, claimFor, noter, keeper, fresh);
             } catch (...) {
                 failures[i] = std::current_exception();
                 stop = true;
@@ -409,13 +467,15 @@ bool FileBatch::takeThenRename(Staged& s, int& error) {
         if (const int noted = note(folder, givenUpRecord(name))) error = noted;
         return false;
     }
-    dieHereIfAsked("name-taken");
     struct stat taken {};
     const bool known = ::fstat(fd, &taken) == 0;
     error = errno;
     ::close(fd);
-    // Its numbers too, so that the sweep knows the very file.
+    // Its numbers too: only this record makes the empty file the batch's, which a
+    // sweep removes; the name alone proves nothing, as another program may make a
+    // file there after a kill.
     if (known) error = note(folder, placedRecord(taken.st_dev, taken.st_ino, name));
+    dieHereIfAsked("name-taken");
     if (known && error == 0 && ::rename(s.temporary.c_str(), s.target.c_str()) == 0) return true;
     if (known && error == 0) error = errno;
     if (known) removeIfSame(AT_FDCWD, s.target, taken.st_dev, taken.st_ino);
@@ -423,29 +483,29 @@ bool FileBatch::takeThenRename(Staged& s, int& error) {
 }
 
 void FileBatch::putFreshInPlace(Staged& s) {
-    const bool plain = placingWithoutNoReplace();
+    const Placing placing = placingAsked();
     for (int renames = 0;; ++renames) {
         const fs::path target = s.target;
         // Listed first, so that the file goes with a killed batch's leftovers.
         if (const int error = note(folderOf(target), placedRecord(s.device, s.inode, target.filename().string()))) {
-            ::unlink(s.temporary.c_str());
+            dropTemporary(s);
             release(s);
             fail(s.shown, error);
         }
         bool placed = false;
         int error = EINVAL;
-        if (!plain) {
+        if (placing == Placing::Usual) {
             placed = ::renameat2(AT_FDCWD, s.temporary.c_str(), AT_FDCWD, s.target.c_str(), RENAME_NOREPLACE) == 0;
             error = errno;
         }
         if (!placed && (error == EINVAL || error == ENOSYS)) {
             // Without that rename, a link is the way to take only a free name.
             error = EPERM;
-            if (!plain) {
+            if (placing != Placing::Plain) {
                 placed = ::link(s.temporary.c_str(), s.target.c_str()) == 0;
                 error = errno;
             }
-            if (placed) ::unlink(s.temporary.c_str());
+            if (placed) dropTemporary(s);
             // Without links too, the name is taken by a file only this call can
             // make, which the rename then replaces: never another save's map.
             else if (error != EEXIST) placed = takeThenRename(s, error);
@@ -463,24 +523,24 @@ void FileBatch::putFreshInPlace(Staged& s) {
                 continue;
             }
         }
-        ::unlink(s.temporary.c_str());
+        dropTemporary(s);
         release(s);
         fail(s.shown, error);
     }
 }
 
-std::vector<std::string> FileBatch::placeFresh() {
+std::vector<FileBatch::PlacedFile> FileBatch::placeFresh() {
     dieHereIfAsked("fresh-staged");
     std::vector<const Staged*> fresh;
     for (const Staged& s : staged_)
         if (s.fresh && !s.placed) fresh.push_back(&s);
     syncAll(fresh);
-    std::vector<std::string> written;
+    std::vector<PlacedFile> written;
     std::set<fs::path> folders;
     for (Staged& s : staged_) {
         if (!s.fresh || s.placed) continue;
         putFreshInPlace(s);
-        written.push_back(s.target);
+        written.push_back({s.target, s.device, s.inode});
         folders.insert(folderOf(s.target));
     }
     // Their names are on disk before a file that names them can be.
@@ -498,6 +558,7 @@ std::vector<std::string> FileBatch::place() {
         freshPlaced = freshPlaced || (s.fresh && s.placed);
     }
     syncAll(pending);
+    if (freshPlaced) dieHereIfAsked("namer-written");
     std::vector<std::string> written;
     std::set<fs::path> folders;
     for (Staged& s : staged_) {
@@ -510,9 +571,10 @@ std::vector<std::string> FileBatch::place() {
             if (s.fresh) putFreshInPlace(s);
             else putInPlace(s);
             if (namer) dieHereIfAsked("namer-placed");
+            // A folder placeFresh synced needs it again only for a file placed since.
+            folders.insert(folderOf(s.target));
         }
         written.push_back(s.target);
-        folders.insert(folderOf(s.target));
     }
     done_ = true;
     releaseAnchors();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -45,7 +46,9 @@ std::string replaceFile(const std::string& path, const void* data, std::size_t s
 // Many files replaced together, durably: each is written under its temporary
 // name by add, then place syncs each of them (not the file system) and renames
 // each over its target in the order added. What is not placed is removed, and so
-// are the fresh files a batch placed when it fails before the end.
+// are the fresh files a batch placed when it fails before the end. What the
+// batch made and cannot remove (a staging folder, a temporary) keeps the anchor
+// that lists it, for the next sweep of its folder.
 // While it runs, the batch holds a locked file in each folder it writes to (its
 // anchor), which lists what the batch makes there before it makes it: a sweep
 // (LeftoverSweep, save_anchors.h) removes only what a dead batch's anchor lists.
@@ -78,9 +81,16 @@ public:
     // Throws as add does.
     void addAll(const std::vector<std::pair<std::string, FileProducer>>& files, bool fresh = false,
                 Renamer rename = {});
+    // A fresh file as placed: where it went, and its numbers, which tell it from
+    // a file another program may put at that name later.
+    struct PlacedFile {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
     // Syncs and places the fresh files now, before the files that are to name
     // them are added. Returns where each went, in the order added.
-    std::vector<std::string> placeFresh();
+    std::vector<PlacedFile> placeFresh();
     // Returns the files written.
     std::vector<std::string> place();
 
@@ -114,11 +124,18 @@ private:
     int note(const std::filesystem::path& folder, const std::string& record);
     // Before the file naming the placed fresh files goes in place; the error number or 0.
     int noteNamerPlaced(const Staged& namer);
+    void putInPlace(Staged& s);
     void putFreshInPlace(Staged& s);
     // Where neither a no-replace rename nor a link can be made: takes the name with
     // an exclusive create of an empty file first, recorded before and after it is
     // made. False with the error number otherwise.
     bool takeThenRename(Staged& s, int& error);
+    // A file or folder of the batch that could not be removed keeps the anchor
+    // of folder, which lists it, for the next sweep there to remove.
+    void keepAnchorIn(const std::filesystem::path& folder);
+    void dropTemporary(const Staged& s);
+    // Removes the batch's anchor in folder, or leaves it, closed, where it is kept.
+    void releaseAnchor(const std::string& folder);
     void releaseAnchors();
 
     std::vector<Staged> staged_;
@@ -129,6 +146,7 @@ private:
     std::map<std::string, HeldAnchor> anchors_;  // by folder
     std::vector<std::string> stagingFolders_;
     std::vector<std::string> madeFolders_;
+    std::set<std::string> keptAnchors_;  // folders whose anchor is left for a sweep
 };
 
 }  // namespace ombrel

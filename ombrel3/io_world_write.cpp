@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace ombrel {
@@ -148,16 +150,33 @@ public:
     // Puts the new files in place before the world file that names them is
     // written, so that it names them as placed.
     void placeNewFiles(FileBatch& batch) {
-        const std::vector<std::string> placed = batch.placeFresh();
+        const std::vector<FileBatch::PlacedFile> placed = batch.placeFresh();
         // A file that went under another name is named so by every picture it holds.
         std::unordered_map<std::string, std::string> moved;
         for (std::size_t i = 0; i < placed.size() && i < newFiles_.size(); ++i) {
-            if (newFiles_[i].file != placed[i]) moved.emplace(newFiles_[i].file, placed[i]);
-            newFiles_[i].file = placed[i];
+            if (newFiles_[i].file != placed[i].path) moved.emplace(newFiles_[i].file, placed[i].path);
+            newFiles_[i].file = placed[i].path;
+            named_[placed[i].path] = {placed[i].device, placed[i].inode};
         }
         if (!moved.empty())
             for (auto& [h, file] : written_)
                 if (auto m = moved.find(file); m != moved.end()) file = m->second;
+    }
+
+    // Every file of the maps' folder the world names is there as this save made
+    // it, or as it was when first checked for one the save keeps: else another
+    // program took it (a sweep that found this save unheld, as where only this
+    // process cannot lock). Before the world goes in place, so that the old one
+    // stays, and after.
+    void checkNamedFiles() {
+        for (const auto& [h, file] : written_) {
+            struct stat st {};
+            const bool there = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            const auto [as, first] = named_.try_emplace(file, st.st_dev, st.st_ino);
+            if (there && (first || (as->second.first == st.st_dev && as->second.second == st.st_ino))) continue;
+            throw ApiError("cannot write " + path_ + ": " + file + ", which it names, was " +
+                           (there ? "replaced" : "removed") + " while it was saved");
+        }
     }
 
     // Once the files are in place, new light maps remember theirs.
@@ -779,6 +798,8 @@ private:
         bool lightMap;
     };
     std::vector<NewFile> newFiles_;  // in the order added to the batch
+    // The files of the maps' folder the world names, by the numbers they must have.
+    std::unordered_map<std::string, std::pair<dev_t, ino_t>> named_;
     std::optional<NewFileNames> names_;  // in the maps' folder
 };
 
@@ -810,7 +831,9 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
     batch.add(path, [&](const FileSink& sink) {
         return writer.write([&](const std::string& text) { return sink(text.data(), text.size()); });
     });
+    writer.checkNamedFiles();
     batch.place();
+    writer.checkNamedFiles();
     writer.keepNewLightMapFiles();
 }
 

@@ -1,5 +1,7 @@
 #include "partial_files.h"
 
+#include "batch_seams.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -66,14 +68,32 @@ std::string suffixOfStaging(const std::string& name) {
     return name.substr(markLength(), kRandomChars);
 }
 
-bool hold(int fd, const std::filesystem::path& made) {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        break;
+bool locksUnsupported(int error) {
+    // ENOSYS from lustre mounted without flock, EOPNOTSUPP from others; 524 is
+    // the kernel's own ENOTSUPP, which some cluster file systems let through.
+    return error == ENOSYS || error == EOPNOTSUPP || error == 524;
+}
+
+int lockFile(int fd, bool wait) {
+    constexpr int kTries = 5;
+    int error = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        error = lockFailureAsked();
+        if (error == 0 && ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
+        if (error == 0) error = errno;
+        if (error != EINTR) break;
     }
+    return error;
+}
+
+int hold(int fd, const std::filesystem::path& made) {
+    const int error = lockFile(fd, true);
+    if (error != 0 && !locksUnsupported(error)) return error;
     struct stat open {}, named {};
     return ::fstat(fd, &open) == 0 && ::lstat(made.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+                   open.st_ino == named.st_ino
+               ? 0
+               : EEXIST;
 }
 
 bool writeAll(int fd, const void* data, std::size_t size, int& error) {

@@ -29,11 +29,20 @@ std::string suffixOfAnchor(const std::string& anchor);
 // any other name.
 std::string suffixOfStaging(const std::string& name);
 
+// Whether a lock failed with this error because the file system keeps no locks
+// at all, rather than for a passing reason (ENOLCK, ENOMEM, a signal).
+bool locksUnsupported(int error);
+
+// Locks fd exclusively, waiting for it when wait (a wait a signal cuts short is
+// tried again, a few times); 0 or the error number.
+int lockFile(int fd, bool wait);
+
 // Locks the file made at made for as long as fd (or a duplicate) stays open: a
-// sweep takes only files whose lock it gets. False when a sweep took the name
-// between its making and the lock. Where the file system has no locks, the file
-// goes unheld, as it did before locks were used.
-bool hold(int fd, const std::filesystem::path& made);
+// sweep takes only files whose lock it gets. 0 when held; EEXIST when a sweep
+// took the name between its making and the lock; else the lock's error, as a
+// file a sweep may take for a dead batch's must not be used. Where the file
+// system keeps no locks, the file goes unheld (0): no sweep can tell it dead.
+int hold(int fd, const std::filesystem::path& made);
 
 // False with the error number when not all of it could be written.
 bool writeAll(int fd, const void* data, std::size_t size, int& error);

@@ -33,14 +33,9 @@ constexpr std::string_view kHeaderStart = "OMBREL-PARTIAL ";
 constexpr std::string_view kHeader = "OMBREL-PARTIAL 2\n";
 
 // Whether no live batch holds the anchor: its lock can be taken now. Any other
-// answer than "would block" counts as held too (on NFS a lock can fail for reasons
-// that say nothing of its holder).
-bool takeIfUnheld(int fd) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
+// answer than "would block" counts as held too: a lock that cannot be tested (on
+// a file system without locks, or for want of memory) proves no batch dead.
+bool takeIfUnheld(int fd) { return lockFile(fd, false) == 0; }
 
 // Up to limit bytes of the file; false on a read error (errno tells) or beyond it.
 bool readWhole(int fd, std::string& text, std::size_t limit) {
@@ -69,6 +64,9 @@ struct Listing {
     std::vector<std::string> temporaries, staging, namedBy, taking, givenUp, folders;
     std::vector<Placed> placed;
     bool namerPlaced = false;  // the namer may be in place
+    // The batch ended, and left this anchor for what it could not remove: what it
+    // placed stays or went already, and no file it took a name with is left.
+    bool over = false;
     // A name it was taking that another program had: what is there is never its.
     bool gaveUp(const std::string& name) const {
         return std::find(givenUp.begin(), givenUp.end(), name) != givenUp.end();
@@ -123,6 +121,8 @@ bool parseAnchor(const std::string& text, Listing& out) {
         } else if (kind == "namer-placed") {
             // Whatever its numbers say: the record alone tells the namer may be in place.
             out.namerPlaced = true;
+        } else if (kind == "over") {
+            out.over = true;
         }
     }
     return true;
@@ -222,8 +222,6 @@ void keepPlaced(int dir, const fs::path& folder, const Listing& listing) {
 struct DeadAnchor {
     std::string name;
     OpenAnchor anchor;
-    // The empty files at names it took by an exclusive create, as seen.
-    std::vector<std::pair<std::string, struct stat>> empty;
 };
 
 }  // namespace
@@ -233,7 +231,7 @@ struct LeftoverSweep::Folder {
     fs::path path;
     int dir = -1;
     std::vector<DeadAnchor> dead;
-    std::set<std::string> live;  // names live batches record taking or making there
+    std::set<std::string> live;  // folders live batches record making there
     bool swept = false;
     ~Folder() {
         if (dir >= 0) ::close(dir);
@@ -270,24 +268,10 @@ int LeftoverSweep::read(const fs::path& path, int parent, const std::string& nam
         DeadAnchor d;
         d.name = name;
         if (!openAnchor(f.dir, name, true, d.anchor)) continue;
-        // A name taken by an exclusive create holds an empty file until the batch's
-        // own file is renamed over it.
-        const Listing& listing = d.anchor.listing;
-        if (!listing.namerPlaced) {
-            for (const std::string& taken : listing.taking) {
-                if (listing.gaveUp(taken)) continue;
-                struct stat st {};
-                if (isPlainName(taken) && ::fstatat(f.dir, taken.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISREG(st.st_mode) && st.st_size == 0)
-                    d.empty.emplace_back(taken, st);
-            }
-        }
-        weigh = weigh || !d.empty.empty() || !listing.folders.empty();
+        weigh = weigh || !d.anchor.listing.folders.empty();
         f.dead.push_back(std::move(d));
         ++held_;
     }
-    // Read after the empty files were looked at: a live batch whose empty file
-    // was seen had recorded its name by then.
     if (weigh) {
         std::vector<std::string> now;
         if (const int error = listFolderAt(f.dir, now)) return fail(path, error);
@@ -299,7 +283,6 @@ int LeftoverSweep::read(const fs::path& path, int parent, const std::string& nam
             bool dead = false;
             for (const DeadAnchor& d : f.dead) dead = dead || d.name == anchor;
             if (dead) continue;
-            f.live.insert(a.listing.taking.begin(), a.listing.taking.end());
             f.live.insert(a.listing.folders.begin(), a.listing.folders.end());
         }
     }
@@ -330,16 +313,19 @@ void LeftoverSweep::sweep(Folder& f) {
         // Placed files first: while the temporaries are there, no file made since
         // has their numbers. Everything is reached from the folder's descriptor
         // without following a link, so a folder swapped for a link in the meantime
-        // leads nowhere else.
-        if (listing.namerPlaced) {
+        // leads nowhere else. A name it was taking is no proof of a file: a kill
+        // may have come before the exclusive create or before its record, and what
+        // another program made at that name stays. The empty file it recorded
+        // making is among the placed.
+        if (listing.over) {
+            // Nothing it placed is left to remove, nor to keep against a sweep.
+        } else if (listing.namerPlaced) {
             keepPlaced(f.dir, f.path, listing);
         } else {
             std::vector<const Listing::Placed*> placed;
             for (const Listing::Placed& p : listing.placed)
                 if (isPlainName(p.name)) placed.push_back(&p);
             removeAll(f.dir, placed);
-            for (const auto& [taken, st] : d.empty)
-                if (!f.live.count(taken)) removeIfSame(f.dir, taken, st.st_dev, st.st_ino);
         }
         removeTemporaries(f.dir, listing.temporaries, suffix);
         // A staging folder holding anything else (a user's file) stays.
@@ -372,9 +358,18 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
     int error = 0;
     // Made whole and locked before it has a name, so that no sweep finds it
     // unmarked or unheld; and before any temporary of the batch.
+    HeldAnchor none;
     const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (unnamed >= 0) {
-        if (writeAll(unnamed, header.data(), header.size(), error) && ::flock(unnamed, LOCK_EX) == 0) {
+        if (writeAll(unnamed, header.data(), header.size(), error)) {
+            // Unheld only where the file system keeps no locks: for a passing
+            // reason, a sweep could take the batch for dead and remove its files.
+            const int lock = lockFile(unnamed, true);
+            if (lock != 0 && !locksUnsupported(lock)) {
+                ::close(unnamed);
+                none.error = lock;
+                return none;
+            }
             const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
             for (int attempt = 0; attempt < 100; ++attempt) {
                 HeldAnchor a{randomChars(), {}, unnamed};
@@ -387,7 +382,6 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
     }
     // Where a file cannot be made without a name: named, locked, then marked; a
     // sweep that meets it unmarked leaves it alone.
-    HeldAnchor none;
     for (int attempt = 0; attempt < 100; ++attempt) {
         HeldAnchor a;
         a.suffix = randomChars();
@@ -398,9 +392,15 @@ HeldAnchor makeAnchor(const fs::path& folder, const std::string& namer) {
             if (errno == EEXIST) continue;
             return none;
         }
-        if (!hold(a.fd, a.path)) {
+        if (const int lock = hold(a.fd, a.path)) {
+            if (lock != EEXIST) {
+                struct stat st {};
+                if (::fstat(a.fd, &st) == 0) removeIfSame(AT_FDCWD, a.path, st.st_dev, st.st_ino);
+            }
             ::close(a.fd);
-            continue;
+            if (lock == EEXIST) continue;
+            none.error = lock;
+            return none;
         }
         if (!writeAll(a.fd, header.data(), header.size(), error)) {
             ::unlink(a.path.c_str());
@@ -430,6 +430,8 @@ std::string namerPlacedRecord(dev_t device, ino_t inode) {
     return "namer-placed " + std::to_string(device) + " " + std::to_string(inode);
 }
 
+std::string overRecord(bool done) { return std::string("over ") + (done ? "done" : "failed"); }
+
 int writeRecord(int fd, const std::string& record) {
     int error = 0;
     const std::string line = record + '\0';
@@ -446,6 +448,7 @@ int recordedFiles(const fs::path& folder, std::vector<RecordedFile>& files) {
         OpenAnchor a;
         if (!isAnchor(name) || !openAnchor(dir, name, false, a)) continue;
         const Listing& listing = a.listing;
+        if (listing.over) continue;
         for (const Listing::Placed& p : listing.placed) files.push_back({p.name, p.device, p.inode, true});
         for (const std::string& taken : listing.taking)
             if (!listing.gaveUp(taken)) files.push_back({taken, 0, 0, false});

@@ -34,7 +34,8 @@ HeldAnchor makeAnchor(const std::filesystem::path& folder, const std::string& na
 // Records, each written before what it tells of is made.
 std::string temporaryRecord(const std::string& relative);
 std::string placedRecord(dev_t device, ino_t inode, const std::string& name);
-// Before a name is taken by an exclusive create of an empty file.
+// Before a name is taken by an exclusive create of an empty file; the file made
+// is the batch's only once recorded as placed.
 std::string takingRecord(const std::string& name);
 // When that create found the name taken: what is there is not the batch's.
 std::string givenUpRecord(const std::string& name);
@@ -43,6 +44,10 @@ std::string folderRecord(const std::string& name);
 // Just before the namer, the file of these numbers, is renamed into place: from
 // this record on, every fresh file of the batch stays.
 std::string namerPlacedRecord(dev_t device, ino_t inode);
+// When the batch ended without removing all it made (a staging folder, a
+// temporary): its anchor is left for a sweep to remove those, and says that
+// what it placed is either named or gone. done: it placed all its files.
+std::string overRecord(bool done);
 // One write a record: a kill leaves whole records, or a last one cut short.
 // The error number, 0 when written.
 int writeRecord(int fd, const std::string& record);

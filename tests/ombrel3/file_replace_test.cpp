@@ -533,3 +533,96 @@ TEST_F(FileReplace, ASyncThatFailsFailsTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save of new maps syncs the maps' folder once, before the world that names
+// them goes in place, and then the world's folder: a failure of the first leaves
+// the old world and no new map, of the second the new world, whole; there is no
+// third.
+TEST_F(FileReplace, ASaveOfNewMapsSyncsEachFolderOnceTheMapsFirst) {
+    struct Case {
+        const char* fails;  // OMBREL_SYNC_FAILS
+        bool saved, newWorld;
+    };
+    const Case cases[] = {
+        {"folder EIO 1", false, false},
+        {"folder EIO 2", false, true},
+        {"folder EIO 3", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fails);
+        FileFolder dir;
+        const fs::path world = dir.path() / "w.wld";
+        const int32_t root = litWorld(3);
+        ASSERT_EQ(save(world), 0) << lastError();
+        OMBREL_group_set_father_group(OMBREL_group_create("edited"), root);
+        litSquares(root, 3, 2);
+        {
+            EnvVariable fails("OMBREL_SYNC_FAILS", c.fails);
+            EXPECT_EQ(save(world) == 0, c.saved) << lastError();
+        }
+        EXPECT_EQ(holdsEdit(world), c.newWorld);
+        EXPECT_EQ(mapsOfWorld(world), c.newWorld ? 5 : 3);
+        for (const std::string& name : namesIn(dir.path() / "bitmaps")) EXPECT_NE(name[0], '.') << name;
+    }
+}
+
+// A folder its user may write but not read (a drop folder, mode 0733) cannot be
+// opened to sync it: the save passes it over, as one whose file system keeps
+// nothing to sync, and the world and its new maps read back. A folder whose
+// opening fails with an error of the disk fails the save, and leaves nothing.
+TEST_F(FileReplace, AFolderThatCannotBeOpenedToSyncIsPassedOver) {
+    struct Case {
+        const char* what;
+        const char* openFails;  // OMBREL_SYNC_FAILS; none: the save runs as a user who may not read it
+        int error;              // the save fails with it
+    };
+    const Case cases[] = {
+        {"a write-only folder", nullptr, 0},
+        {"opening refused (EACCES)", "folder-open EACCES", 0},
+        {"opening refused (EPERM)", "folder-open EPERM", 0},
+        {"opening failed by the disk (EIO)", "folder-open EIO", EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder dir;
+        const fs::path drop = dir.path() / "drop", world = drop / "w.wld";
+        fs::create_directories(drop);
+        litWorld(3);
+        int32_t result = 0;
+        if (c.openFails) {
+            EnvVariable fails("OMBREL_SYNC_FAILS", c.openFails);
+            result = save(world);
+        } else if (::geteuid() != 0) {
+            fs::permissions(drop, fs::perms(0333));
+            result = save(world);
+        } else {
+            // Root reads any folder: the save runs in a child as another user.
+            fs::permissions(dir.path(), fs::perms(0711));
+            fs::permissions(drop, fs::perms(0733));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+                const bool saved = save(world) == 0;
+                if (!saved) std::fprintf(stderr, "%s\n", lastError().c_str());
+                ::_exit(saved ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_TRUE(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status));
+            ASSERT_NE(WEXITSTATUS(status), 2) << "cannot run as another user";
+            result = WEXITSTATUS(status) == 0 ? 0 : -1;
+        }
+        if (c.error) {
+            EXPECT_NE(result, 0);
+            EXPECT_NE(lastError().find(std::strerror(c.error)), std::string::npos) << lastError();
+            EXPECT_EQ(namesIn(drop), std::set<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(result, 0) << lastError();
+        EXPECT_EQ(mapsOfWorld(world), 3);
+        EXPECT_EQ(namesIn(drop), (std::set<std::string>{"bitmaps", "w.wld"}));
+    }
+}
+
+}  // namespace

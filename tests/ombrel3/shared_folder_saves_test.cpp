@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -523,6 +524,182 @@ TEST_F(SharedFolderSaves, FilesNamedLikeTemporariesThatNoSaveMadeStay) {
         if (file.parent_path() == folder.path()) expected.insert(file.filename().string());
     expected.insert({".partial-Zzzzzz.3", ".partial-Yyyyyy.2", ".partial-Xxxxxx"});
     EXPECT_EQ(namesIn(folder.path()), expected);
+}
+
+std::vector<std::string> hiddenIn(const fs::path& folder) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : namesIn(folder))
+        if (name[0] == '.') hidden.push_back(name);
+    return hidden;
+}
+
+// A save whose lock fails for a passing reason (the kernel short of lock records
+// or of memory, signals cutting every wait short) fails with that reason before
+// it writes anything. Where locks are not kept at all, a save goes on unheld: a
+// sweep that cannot test its lock leaves all of it, and one that could (where
+// only the saving process sees no locks) takes it for dead and its maps' names,
+// with its world's temporary: the save, resumed, finds out and fails.
+TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
+    constexpr int kMaps = 6;
+    struct Case {
+        const char* what;
+        const char* saverFails;    // OMBREL_LOCK_FAILS of the saving process
+        const char* sweeperFails;  // and of the one saving another world meanwhile
+        int error;                 // the save fails at once with it; 0: it goes on unheld
+        const char* heldAt;        // OMBREL_STOP_AT, for an unheld save
+        bool saved;                // once resumed
+        bool worldPlaced;
+    };
+    const Case cases[] = {
+        {"no lock records left", "ENOLCK", nullptr, ENOLCK, nullptr, false, false},
+        {"no memory left", "ENOMEM", nullptr, ENOMEM, nullptr, false, false},
+        {"every wait cut short", "EINTR", nullptr, EINTR, nullptr, false, false},
+        {"no locks, as only the saving process sees it", "EOPNOTSUPP", nullptr, 0, "fresh-placed", false, false},
+        {"no locks, as only the saving process sees it; held once its world was written", "EOPNOTSUPP", nullptr, 0,
+         "namer-written", false, false},
+        {"no locks kept (EOPNOTSUPP)", "EOPNOTSUPP", "EOPNOTSUPP", 0, "fresh-placed", true, true},
+        {"no locks kept (ENOSYS)", "ENOSYS", "ENOSYS", 0, "namer-written", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const fs::path world = folder.path() / "w.wld", other = folder.path() / "b.wld";
+        const int32_t root = worldOfMaps(kMaps);
+        if (c.error) {
+            EnvVariable fails("OMBREL_LOCK_FAILS", c.saverFails);
+            EXPECT_NE(OMBREL_engine_save(world.c_str(), root, kEditorSave), 0);
+            EXPECT_NE(lastError().find(std::strerror(c.error)), std::string::npos) << lastError();
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{});
+            continue;
+        }
+        pid_t saver = -1;
+        {
+            EnvVariable fails("OMBREL_LOCK_FAILS", c.saverFails);
+            EnvVariable stop("OMBREL_STOP_AT", c.heldAt);
+            saver = saveInChild(world, root, nullptr);
+        }
+        ASSERT_GT(saver, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, WUNTRACED), saver);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "held after its maps";
+        EXPECT_EQ(fs::exists(world), false);
+        ASSERT_EQ(mapsIn(folder.path() / "bitmaps").size(), std::size_t(kMaps));
+        {
+            EnvVariable fails("OMBREL_LOCK_FAILS", c.sweeperFails);
+            ASSERT_EQ(OMBREL_engine_save(other.c_str(), worldOfMaps(kMaps), kEditorSave), 0) << lastError();
+        }
+        ::kill(saver, SIGCONT);
+        EXPECT_EQ(endedWell(saver), c.saved);
+
+        const std::set<std::string> otherMaps = reopenedMaps(other);
+        EXPECT_EQ(otherMaps.size(), std::size_t(kMaps));
+        EXPECT_TRUE(hiddenIn(folder.path() / "bitmaps").empty());
+        EXPECT_TRUE(hiddenIn(folder.path()).empty());
+        EXPECT_EQ(fs::exists(world), c.worldPlaced);
+        if (!c.saved) {
+            EXPECT_EQ(mapsIn(folder.path() / "bitmaps"), otherMaps);
+            continue;
+        }
+        std::set<std::string> both = reopenedMaps(world);
+        EXPECT_EQ(both.size(), std::size_t(kMaps));
+        both.insert(otherMaps.begin(), otherMaps.end());
+        EXPECT_EQ(mapsIn(folder.path() / "bitmaps"), both) << "each world has maps of its own";
+        EXPECT_EQ(both.size(), std::size_t(2 * kMaps));
+    }
+}
+
+// A map the world names that another program removes or replaces while the
+// world is being written fails the save, saying which, though the world went in
+// place: it does not name the maps as the save made them.
+TEST_F(SharedFolderSaves, AMapTakenWhileItsWorldIsWrittenFailsTheSave) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& map)> take;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"removed", [](const fs::path& map) { fs::remove(map); }, "removed"},
+        {"replaced",
+         [](const fs::path& map) {
+             writeText(map.string() + ".new", "BM another's");
+             fs::rename(map.string() + ".new", map);
+         },
+         "replaced"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const fs::path world = folder.path() / "w.wld", said = folder.path() / "said.txt";
+        const int32_t root = worldOfMaps(3);
+        pid_t saver = -1;
+        {
+            EnvVariable stop("OMBREL_STOP_AT", "namer-written");
+            saver = ::fork();
+            if (saver == 0) {
+                const bool saved = OMBREL_engine_save(world.c_str(), root, kEditorSave) == 0;
+                writeText(said.string(), lastError());
+                ::_exit(saved ? 0 : 1);
+            }
+        }
+        ASSERT_GT(saver, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, WUNTRACED), saver);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        c.take(folder.path() / "bitmaps/LIGHTMAP_2.bmp");
+        ::kill(saver, SIGCONT);
+        EXPECT_FALSE(endedWell(saver));
+        EXPECT_TRUE(fs::exists(world));
+        const std::string error = readText(said.string());
+        EXPECT_NE(error.find("LIGHTMAP_2.bmp, which it names, was " + std::string(c.said)), std::string::npos) << error;
+    }
+}
+
+// What a save made and could not remove at its end (a staging folder, or the
+// temporary name of a map a link placed; after a failed sync, its staging folder
+// or its world's temporary) keeps the anchor that lists it: the next save into
+// the folder removes it and leaves no hidden entry, nor the bitmaps/ a failed
+// save made, while the maps of a world that was saved all stay.
+TEST_F(SharedFolderSaves, WhatASaveCouldNotRemoveGoesWithTheNextSave) {
+    constexpr int kMaps = 200;
+    struct Case {
+        const char* what;
+        const char* removalFails;  // OMBREL_REMOVAL_FAILS
+        const char* placing;       // OMBREL_PLACE_PLAIN
+        const char* syncFails;     // OMBREL_SYNC_FAILS
+        int maps;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a staging folder", "staging EIO", nullptr, nullptr, kMaps, true},
+        {"a map's temporary, placed by a link", "temporary EBUSY", "link", nullptr, kMaps, true},
+        {"a staging folder of a save whose sync failed", "staging EIO", nullptr, "folder EIO", kMaps, false},
+        {"the world's temporary of a save whose sync failed", "temporary EIO", nullptr, "file EIO", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const fs::path world = folder.path() / "w.wld", bitmaps = folder.path() / "bitmaps";
+        const int32_t root = worldOfMaps(c.maps, 3);
+        {
+            EnvVariable removal("OMBREL_REMOVAL_FAILS", c.removalFails);
+            EnvVariable placing("OMBREL_PLACE_PLAIN", c.placing);
+            EnvVariable sync("OMBREL_SYNC_FAILS", c.syncFails);
+            EXPECT_EQ(OMBREL_engine_save(world.c_str(), root, kEditorSave) == 0, c.saved) << lastError();
+        }
+        EXPECT_FALSE(hiddenIn(c.maps ? bitmaps : folder.path()).empty()) << "nothing was left";
+
+        ASSERT_EQ(OMBREL_engine_save((folder.path() / "b.wld").c_str(), worldOfMaps(0, 3), kEditorSave), 0)
+            << lastError();
+        EXPECT_TRUE(hiddenIn(folder.path()).empty());
+        if (!c.saved) {
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"b.wld"});
+            continue;
+        }
+        EXPECT_TRUE(hiddenIn(bitmaps).empty());
+        const std::set<std::string> maps = reopenedMaps(world);
+        EXPECT_EQ(maps.size(), std::size_t(c.maps));
+        EXPECT_EQ(namesIn(bitmaps), maps);
+    }
 }
 
 // Sets OMBREL_WORKER_STARTS while it lives.

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,20 +137,28 @@ private:
 std::string record(const std::string& text) { return text + '\0'; }
 
 // Where a name can only be taken by an exclusive create of an empty file, a
-// batch killed right after leaves that file.
-TEST(LeftoverSweep, AnEmptyFileADeadBatchTookANameWithGoesUnlessThatNameMayStillBeInUse) {
+// batch killed right after leaves that file. It is the batch's only by the
+// record of the file it made there, with its numbers: a kill before the create,
+// or before that record, leaves just the name it was taking, and an empty file
+// another program makes at that name, however much later, is not the sweep's.
+TEST(LeftoverSweep, AnEmptyFileADeadBatchTookANameWithGoesOnlyByItsRecord) {
     struct Case {
         const char* what;
         std::string contents;  // of the file at the name
+        bool recordedMade;     // the dead batch recorded the file there as made
+        bool replacedSince;    // another program put a file of its own there since
         std::string deadRecords, liveRecords;
         bool stays;
     };
     const std::string taking = record("taking LIGHTMAP_1.bmp");
     const Case cases[] = {
-        {"empty, no live batch", "", taking, "", false},
-        {"empty, a live batch taking that name", "", taking, taking, true},
-        {"a map another save put there", "BM a map", taking, "", true},
-        {"empty, the dead batch's namer going in place", "", taking + record("namer-placed 1 2"), "", true},
+        {"recorded as made", "", true, false, taking, "", false},
+        {"recorded as made, a live batch taking that name too", "", true, false, taking, taking, false},
+        {"only its name recorded: another program's empty file", "", false, false, taking, "", true},
+        {"recorded as made, replaced since by another program's empty file", "", true, true, taking, "", true},
+        {"a map another save put there", "BM a map", false, false, taking, "", true},
+        {"recorded as made, the dead batch's namer going in place", "", true, false,
+         taking + record("namer-placed 1 2"), "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,12 +166,60 @@ TEST(LeftoverSweep, AnEmptyFileADeadBatchTookANameWithGoesUnlessThatNameMayStill
         fs::create_directories(folder.path() / "bitmaps");
         const fs::path file = folder.path() / "bitmaps/LIGHTMAP_1.bmp";
         write(file, c.contents);
-        const Anchor dead(folder.path() / "bitmaps/.partial-Dead01", c.deadRecords, false);
+        struct stat made {};
+        ASSERT_EQ(::stat(file.c_str(), &made), 0);
+        const std::string madeRecord =
+            c.recordedMade ? record("placed " + std::to_string(made.st_dev) + " " + std::to_string(made.st_ino) +
+                                    " LIGHTMAP_1.bmp")
+                           : "";
+        if (c.replacedSince) {
+            const fs::path moved = folder.path() / "held.bmp";  // keeps the number from being given again
+            fs::rename(file, moved);
+            write(file, c.contents);
+        }
+        const Anchor dead(folder.path() / "bitmaps/.partial-Dead01", c.deadRecords + madeRecord, false);
         const Anchor live(folder.path() / "bitmaps/.partial-Live01", c.liveRecords, true);
         sweep(folder.path());
         EXPECT_EQ(fs::exists(file), c.stays);
         EXPECT_EQ(namesIn(folder.path() / "bitmaps").count(".partial-Dead01"), 0u);
         EXPECT_EQ(namesIn(folder.path() / "bitmaps").count(".partial-Live01"), 1u);
+    }
+}
+
+// A batch that ended and left its anchor for what it could not remove says so:
+// what it placed is named or gone, so a file now at that name with the numbers
+// it records is another's (a file made since may get the numbers of one
+// removed), and stays; the temporaries and staging folders it lists go. A killed
+// batch's placed file goes.
+TEST(LeftoverSweep, ABatchThatEndedLeavesToTheSweepOnlyWhatItCouldNotRemove) {
+    struct Case {
+        const char* what;
+        std::string records;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"failed", record("over failed"), true},
+        {"done", record("namer-placed 1 2") + record("over done"), true},
+        {"killed", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path bitmaps = folder.path() / "bitmaps", file = bitmaps / "LIGHTMAP_1.bmp";
+        fs::create_directories(bitmaps / ".partial-Over01.0");
+        write(file, "BM another's");
+        write(bitmaps / ".partial-Over01.0/.LIGHTMAP_2.bmp.partial-Over01", "BM half");
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        const Anchor ended(bitmaps / ".partial-Over01",
+                           record("placed " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+                                  " LIGHTMAP_1.bmp") +
+                               record("staging .partial-Over01.0") +
+                               record("temp .partial-Over01.0/.LIGHTMAP_2.bmp.partial-Over01") + c.records,
+                           false);
+        sweep(folder.path());
+        EXPECT_EQ(fs::exists(file), c.stays);
+        EXPECT_EQ(namesIn(bitmaps), c.stays ? std::set<std::string>{"LIGHTMAP_1.bmp"} : std::set<std::string>{});
     }
 }
 
