@@ -119,6 +119,10 @@ void writeJpegs(const std::filesystem::path& dir) {
     save(dir / "arithmetic.jpg", jpegWith(24, 16, false, false, 0, true));
     save(dir / "arithmetic_progressive.jpg", jpegWith(17, 9, false, true, 1, true));
     save(dir / "arithmetic_tiled_progressive.jpg", tiledArithmetic());
+    // An encoder that left out the scan's last bits: its data ends in the last MCU.
+    std::vector<uint8_t> lastBits = jpegWith(24, 16, false, false, 0);
+    lastBits.erase(lastBits.end() - 3);
+    save(dir / "last_bits_missing.jpg", lastBits);
 }
 
 }  // namespace
