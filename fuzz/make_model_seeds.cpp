@@ -1,29 +1,21 @@
 // Writes the long .x and world seeds: a million empty list tokens (compressed, so
 // the seed stays small) and the deepest nesting each reader accepts.
 // Usage: fuzz_make_model_seeds <tests/data/fuzz>
+#include "seed_file.h"
 #include "x_binary_tokens.h"
 
 #include "api_support.h"
 #include "io_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <zlib.h>
 
 namespace {
-
-void save(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
 
 // The MSZIP form of a .x file: its body in blocks of raw deflate, each with the
 // output before it as dictionary, as the reader inflates them.
@@ -110,7 +102,7 @@ int main(int argc, char** argv) {
     ombrel::state().logToStderr = false;
     for (const auto& seed : seeds) {
         std::filesystem::create_directories(seed.path.parent_path());
-        save(seed.path, seed.bytes);
+        saveSeed(seed.path, seed.bytes);
         ombrel::state().world = std::make_unique<ombrel::World>();
         try {
             ombrel::readWorldData(seed.bytes, seed.path.string(), "", "", OMBREL_LOAD_EDITOR);
