@@ -2,6 +2,7 @@
 // Usage: fuzz_make_image_seeds <tests/data/fuzz>
 #include "bmp_builder.h"
 #include "jpeg_builder.h"
+#include "seed_file.h"
 
 #include "api_support.h"
 #include "image_io.h"
@@ -19,14 +20,6 @@ namespace {
 
 using bmptest::BmpSpec;
 
-void save(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
 
 BmpSpec plain(uint16_t bits, int width, int height, uint32_t headerSize = 40) {
     BmpSpec s;
@@ -51,30 +44,30 @@ BmpSpec plain(uint16_t bits, int width, int height, uint32_t headerSize = 40) {
 }
 
 void writeBmps(const std::filesystem::path& dir) {
-    save(dir / "1bit.bmp", bmptest::makeBmp(plain(1, 11, 3)));
-    save(dir / "4bit_topdown.bmp", bmptest::makeBmp(plain(4, 5, -3)));
-    save(dir / "8bit.bmp", bmptest::makeBmp(plain(8, 5, 3)));
-    save(dir / "8bit_core.bmp", bmptest::makeBmp(plain(8, 4, 2, 12)));
-    save(dir / "16bit_555.bmp", bmptest::makeBmp(plain(16, 3, 3)));
+    saveSeed(dir / "1bit.bmp", bmptest::makeBmp(plain(1, 11, 3)));
+    saveSeed(dir / "4bit_topdown.bmp", bmptest::makeBmp(plain(4, 5, -3)));
+    saveSeed(dir / "8bit.bmp", bmptest::makeBmp(plain(8, 5, 3)));
+    saveSeed(dir / "8bit_core.bmp", bmptest::makeBmp(plain(8, 4, 2, 12)));
+    saveSeed(dir / "16bit_555.bmp", bmptest::makeBmp(plain(16, 3, 3)));
     BmpSpec b565 = plain(16, 3, 2, 108);
     b565.compression = 3;
     b565.masks = {0xF800, 0x07E0, 0x001F};
-    save(dir / "16bit_565_v4.bmp", bmptest::makeBmp(b565));
-    save(dir / "24bit.bmp", bmptest::makeBmp(plain(24, 3, 2)));
-    save(dir / "32bit_v5_topdown.bmp", bmptest::makeBmp(plain(32, 2, -2, 124)));
+    saveSeed(dir / "16bit_565_v4.bmp", bmptest::makeBmp(b565));
+    saveSeed(dir / "24bit.bmp", bmptest::makeBmp(plain(24, 3, 2)));
+    saveSeed(dir / "32bit_v5_topdown.bmp", bmptest::makeBmp(plain(32, 2, -2, 124)));
     BmpSpec fields = plain(32, 2, 2);
     fields.compression = 3;
     fields.masks = {0xFF00, 0xFF0000, 0xFF000000};
-    save(dir / "32bit_bitfields.bmp", bmptest::makeBmp(fields));
+    saveSeed(dir / "32bit_bitfields.bmp", bmptest::makeBmp(fields));
 
     BmpSpec rle8 = plain(8, 6, 3);
     rle8.compression = 1;
     rle8.pixels = {4, 1, 0, 0, 0, 3, 2, 3, 4, 0, 0, 2, 1, 1, 2, 5, 0, 1};
-    save(dir / "rle8.bmp", bmptest::makeBmp(rle8));
+    saveSeed(dir / "rle8.bmp", bmptest::makeBmp(rle8));
     BmpSpec rle4 = plain(4, 6, 3);
     rle4.compression = 2;
     rle4.pixels = {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 2, 2, 1, 3, 0x9A, 0, 1};
-    save(dir / "rle4.bmp", bmptest::makeBmp(rle4));
+    saveSeed(dir / "rle4.bmp", bmptest::makeBmp(rle4));
 }
 
 // Grey, progressive or arithmetic-coded files need the library's own settings,
@@ -112,13 +105,17 @@ void writeJpegs(const std::filesystem::path& dir) {
     image.width = 9;
     image.height = 5;
     for (int i = 0; i < 45; ++i) image.rgba.insert(image.rgba.end(), {uint8_t(i * 5), uint8_t(200 - i * 3), 90, 255});
-    save(dir / "baseline.jpg", ombrel::encodeJpeg(image, 90, "seed"));
-    save(dir / "grey.jpg", jpegWith(8, 8, true, false, 0));
-    save(dir / "progressive.jpg", jpegWith(17, 9, false, true, 0));
-    save(dir / "restarts.jpg", jpegWith(24, 16, false, false, 1));
-    save(dir / "arithmetic.jpg", jpegWith(24, 16, false, false, 0, true));
-    save(dir / "arithmetic_progressive.jpg", jpegWith(17, 9, false, true, 1, true));
-    save(dir / "arithmetic_tiled_progressive.jpg", tiledArithmetic());
+    saveSeed(dir / "baseline.jpg", ombrel::encodeJpeg(image, 90, "seed"));
+    saveSeed(dir / "grey.jpg", jpegWith(8, 8, true, false, 0));
+    saveSeed(dir / "progressive.jpg", jpegWith(17, 9, false, true, 0));
+    saveSeed(dir / "restarts.jpg", jpegWith(24, 16, false, false, 1));
+    saveSeed(dir / "arithmetic.jpg", jpegWith(24, 16, false, false, 0, true));
+    saveSeed(dir / "arithmetic_progressive.jpg", jpegWith(17, 9, false, true, 1, true));
+    saveSeed(dir / "arithmetic_tiled_progressive.jpg", tiledArithmetic());
+    // An encoder that left out the scan's last bits: its data ends in the last MCU.
+    std::vector<uint8_t> lastBits = jpegWith(24, 16, false, false, 0);
+    lastBits.erase(lastBits.end() - 3);
+    saveSeed(dir / "last_bits_missing.jpg", lastBits);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 // jpeglib.h must come first.
 #include <jerror.h>
+#include <jpegint.h>
 
 // libjpeg reports fatal errors through a callback that must not return. It is left
 // with longjmp (the library is C, so nothing is skipped that needs unwinding); every
@@ -35,7 +36,10 @@ struct HeldWarning {
     std::size_t offset;
     int scan;
     unsigned row, rows;
+    const char* note;  // what it leaves of the picture, or null: nothing
 };
+
+using DecodeMcu = boolean (*)(j_decompress_ptr, JBLOCKROW*);
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -49,6 +53,11 @@ struct ErrorManager {
     std::size_t size;
     int loggedScan;  // the last scan whose arithmetic-coded data was logged as ending early
     std::vector<HeldWarning>* held;  // harmless warnings, logged when the decode ends
+    // The library's own MCU decoder, and the MCU it decodes: its index in the
+    // scan numbered mcuScan.
+    DecodeMcu decodeMcu;
+    int mcuScan;
+    long long mcu;
 };
 
 [[noreturn]] void jumpOut(j_common_ptr cinfo) {
@@ -99,7 +108,7 @@ void logHeld(const std::vector<HeldWarning>& held, const std::string& source, co
     for (const HeldWarning& w : held) {
         try {
             logLine(1, source + ": " + w.text + " at offset " + std::to_string(w.offset) +
-                           rowPlace(w.scan, w.row, w.rows) + after);
+                           rowPlace(w.scan, w.row, w.rows) + (w.note ? w.note : after));
         } catch (...) {
             // As in logAtRow.
         }
@@ -109,7 +118,7 @@ void logHeld(const std::vector<HeldWarning>& held, const std::string& source, co
 // A warning that leaves every pixel decoded from the file is logged once the
 // picture is known whole; were it logged at once, a fault found later would
 // leave a line calling a refused picture whole.
-void holdWarning(j_common_ptr cinfo) {
+void holdWarning(j_common_ptr cinfo, const char* note = nullptr) {
     if (!cinfo->is_decompressor) return;
     const auto& d = *reinterpret_cast<j_decompress_ptr>(cinfo);
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -126,10 +135,46 @@ void holdWarning(j_common_ptr cinfo) {
         warning.scan = d.input_scan_number;
         warning.row = d.input_iMCU_row + 1;
         warning.rows = d.total_iMCU_rows;
+        warning.note = note;
         err->held->push_back(warning);
     } catch (...) {
         // A log line that cannot be kept costs nothing but the line.
     }
+}
+
+// The library's MCU decoder, counting the MCUs of each scan as it goes: where a
+// scan's data ran out is then known to the MCU. A source in memory never
+// suspends, so no MCU is decoded twice.
+boolean countedDecodeMcu(j_decompress_ptr cinfo, JBLOCKROW* blocks) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (err->mcuScan != cinfo->input_scan_number) {
+        err->mcuScan = cinfo->input_scan_number;
+        err->mcu = 0;
+    } else {
+        ++err->mcu;
+    }
+    return err->decodeMcu(cinfo, blocks);
+}
+
+// Each scan may set the decoder anew as it starts; called before its first MCU.
+void countMcus(jpeg_decompress_struct& d) {
+    if (!d.entropy || d.entropy->decode_mcu == countedDecodeMcu) return;
+    reinterpret_cast<ErrorManager*>(d.err)->decodeMcu = d.entropy->decode_mcu;
+    d.entropy->decode_mcu = countedDecodeMcu;
+}
+
+// What a scan's data that a marker ends in the MCU being decoded leaves of the
+// picture, or null when that MCU is not the last of its scan or of its restart
+// interval. An encoder that left out the last bits of a scan (or interval) ends
+// its data so: only that MCU is read in part from zeros, as libjpeg reads it.
+const char* endInLastMcu(const jpeg_decompress_struct& d) {
+    const auto* err = reinterpret_cast<const ErrorManager*>(d.err);
+    if (!err->decodeMcu || err->mcuScan != d.input_scan_number) return nullptr;
+    if (err->mcu + 1 == static_cast<long long>(d.MCUs_per_row) * d.MCU_rows_in_scan)
+        return "; the data ends in the scan's last MCU, whose missing bits are read as zeros";
+    if (d.restart_interval > 0 && (err->mcu + 1) % d.restart_interval == 0)
+        return "; the data ends in the last MCU of a restart interval, whose missing bits are read as zeros";
+    return nullptr;
 }
 
 // The data of the scan being read ended before its last MCU was decoded: the
@@ -199,8 +244,17 @@ void emitMessage(j_common_ptr cinfo, int level) {
             if (d && d->arith_code && insideScan(*d)) refuseCutScan(cinfo, "Premature end of JPEG file");
             return;
         case JWRN_HIT_MARKER:
-            // Raised only when a code needs bits past the scan's data, so some MCU
-            // of this scan, in whichever row and whatever kind of scan, is made up.
+            // Raised only when a code needs bits past the scan's data (once an
+            // interval), so the MCU being decoded and the ones after it in the
+            // interval, in whichever row and whatever kind of scan, are made up.
+            // Where that MCU is the interval's last and a marker of the file ends
+            // the data, only its last bits are missing.
+            if (d && !err->ranOut) {
+                if (const char* note = endInLastMcu(*d)) {
+                    holdWarning(cinfo, note);
+                    return;
+                }
+            }
             if (d) refuseCutScan(cinfo, err->ranOut ? "Premature end of JPEG file"
                                                     : "Corrupt JPEG data: premature end of data segment");
             break;
@@ -230,8 +284,9 @@ bool isRestartMarker(int marker) { return marker >= JPEG_RST0 && marker <= JPEG_
 
 void watchScans(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
-    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    countMcus(*d);
     for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
         if (d->cur_comp_info[i] && d->cur_comp_info[i]->component_index < 32)
             err->scanned |= 1u << d->cur_comp_info[i]->component_index;
@@ -263,6 +318,9 @@ void setUpErrors(ErrorManager& err) {
     err.size = 0;
     err.loggedScan = 0;
     err.held = nullptr;
+    err.decodeMcu = nullptr;
+    err.mcuScan = 0;
+    err.mcu = 0;
 }
 
 struct Decoder {

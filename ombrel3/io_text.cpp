@@ -91,6 +91,12 @@ bool TextCursor::lineDone() {
     return pos_ >= lineEnd_;
 }
 
+bool TextCursor::skipByteOrderMark() {
+    const std::size_t n = byteOrderMarkSize({pos_, static_cast<std::size_t>(lineEnd_ - pos_)});
+    pos_ += n;
+    return n != 0;
+}
+
 std::string_view TextCursor::rawToken() {
     skipSpaces();
     if (pos_ >= lineEnd_) fail("the line ends too early");

@@ -26,6 +26,8 @@ public:
     bool nextLine();
     int line() const { return line_; }
     bool lineDone();
+    // Passes over a byte-order mark where the line starts; false when there is none.
+    bool skipByteOrderMark();
 
     std::string_view word();
     void expect(std::string_view keyword);
@@ -69,6 +71,10 @@ private:
     std::size_t total_ = 0;
     std::size_t blockAt_ = 0;  // where in the whole data the block starts
 };
+
+// The length of the UTF-8 byte-order mark data starts with, or 0: text editors of
+// another system begin the text files they save with one.
+inline std::size_t byteOrderMarkSize(std::string_view data) { return data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
 
 // Appends a string in the quoted form TextCursor::quoted reads.
 void appendQuoted(std::string& out, std::string_view text);

@@ -96,6 +96,7 @@ public:
 
     void read() {
         if (!in_.nextLine()) in_.fail("empty file");
+        if (in_.skipByteOrderMark() && in_.lineDone() && !in_.nextLine()) in_.fail("empty file");
         if (in_.word() != kMagic) in_.fail("not a world file");
         int64_t version = in_.integer(0, kMaxId);
         if (version != 1) in_.fail("format version " + std::to_string(version) + " is not readable by this program");
@@ -727,7 +728,7 @@ void readTextInto(TextCursor::Refill refill, std::size_t total, ImportBuilder& b
 template <class Then>
 auto readFileInto(const std::string& path, ImportBuilder& builder, const ReadOptions& opt, Then&& then) {
     FileBlocks file(path);
-    if (!file.streamable() || looksLikeX(file.head(4))) {
+    if (!file.streamable() || looksLikeX(file.head(7))) {  // "xof ", after a byte-order mark if any
         FileText text(path);
         return refusedWhenFull([&text] { return objectsIn(text.view()); },
                                [&] {

@@ -4,6 +4,7 @@
 // bounded, and nothing is reserved from a count alone.
 #include "io_x.h"
 
+#include "io_text.h"
 #include "x_builder.h"
 #include "x_lexer.h"
 #include "x_objects.h"
@@ -18,16 +19,18 @@ using xfile::kHeaderSize;
 
 // MSZIP: after the header a DWORD total size, then blocks of (WORD size, WORD
 // compressed size, "CK", raw deflate) each using the previous output as dictionary.
-std::string inflateMsZip(std::string_view data, const std::string& source) {
+// The header starts at `at`; the result is the header and the body unpacked.
+std::string inflateMsZip(std::string_view data, std::size_t at, const std::string& source) {
     auto u16 = [&](std::size_t at) {
         return static_cast<std::size_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8);
     };
-    if (data.size() < kHeaderSize + 4) failAt(source, kHeaderSize, "compressed data too short");
-    std::size_t total = u16(kHeaderSize) | u16(kHeaderSize + 2) << 16;
+    const std::size_t body = at + kHeaderSize;
+    if (data.size() < body + 4) failAt(source, body, "compressed data too short");
+    std::size_t total = u16(body) | u16(body + 2) << 16;
     // Deflate cannot shrink data by more than about 1:1032.
-    if (total > (data.size() + 64) * 1100) failAt(source, kHeaderSize, "implausible uncompressed size " + std::to_string(total));
-    std::string out(data.substr(0, kHeaderSize));
-    std::size_t pos = kHeaderSize + 4;
+    if (total > (data.size() + 64) * 1100) failAt(source, body, "implausible uncompressed size " + std::to_string(total));
+    std::string out(data.substr(at, kHeaderSize));
+    std::size_t pos = body + 4;
     while (pos < data.size()) {
         if (data.size() - pos < 4) failAt(source, pos, "truncated compressed block header");
         std::size_t size = u16(pos), packed = u16(pos + 2);
@@ -60,27 +63,30 @@ std::string inflateMsZip(std::string_view data, const std::string& source) {
 
 }  // namespace
 
-bool looksLikeX(std::string_view data) { return data.size() >= 4 && data.substr(0, 4) == "xof "; }
+bool looksLikeX(std::string_view data) { return data.substr(byteOrderMarkSize(data), 4) == "xof "; }
 
 void importX(std::string_view data, ImportBuilder& builder, const FilePlaces& places) {
     const std::string& source = places.worldFile;
-    if (data.size() < kHeaderSize || !looksLikeX(data)) failAt(source, 0, "not a .x file");
-    std::string_view format = data.substr(8, 4);
-    std::string_view floats = data.substr(12, 4);
-    if (floats != "0032" && floats != "0064") failAt(source, 12, "unknown float size \"" + std::string(floats) + "\"");
+    const std::size_t at = byteOrderMarkSize(data);
+    if (data.size() < at + kHeaderSize || !looksLikeX(data)) failAt(source, 0, "not a .x file");
+    std::string_view format = data.substr(at + 8, 4);
+    std::string_view floats = data.substr(at + 12, 4);
+    if (floats != "0032" && floats != "0064") failAt(source, at + 12, "unknown float size \"" + std::string(floats) + "\"");
     std::string unpacked;
+    std::size_t body = at + kHeaderSize;
     bool binary;
     if (format == "txt ") binary = false;
     else if (format == "bin ") binary = true;
     else if (format == "tzip" || format == "bzip") {
-        unpacked = inflateMsZip(data, source);
+        unpacked = inflateMsZip(data, at, source);
         data = unpacked;
+        body = kHeaderSize;
         binary = format == "bzip";
     } else {
-        failAt(source, 8, "unknown format \"" + std::string(format) + "\"");
+        failAt(source, at + 8, "unknown format \"" + std::string(format) + "\"");
     }
-    const std::unique_ptr<xfile::Lexer> lex =
-        binary ? xfile::binaryLexer(data, source, floats == "0064") : xfile::textLexer(data, source);
+    const std::unique_ptr<xfile::Lexer> lex = binary ? xfile::binaryLexer(data, source, body, floats == "0064")
+                                                     : xfile::textLexer(data, source, body);
     const auto top = xfile::parseObjects(*lex, source);
     xfile::buildObjects(top, builder, places);
 }

@@ -8,7 +8,7 @@
 
 namespace ombrel {
 
-// True when data starts like a .x file.
+// True when data starts like a .x file (after a byte-order mark, if any).
 bool looksLikeX(std::string_view data);
 
 // Imports data (the whole file) through builder. Top-level frames and meshes get

@@ -258,7 +258,7 @@ private:
             for (std::size_t i = 0; i < count; ++i) {
                 std::size_t idx = q.index(SIZE_MAX);
                 double r = q.take(), g = q.take(), b = q.take();
-                q.take();  // alpha
+                q.skip();  // alpha
                 if (idx >= nv) failAt(source_, vc->offset, "MeshVertexColors: index out of range");
                 colours[idx] = {colourByte(r), colourByte(g), colourByte(b)};
                 hasColour[idx] = true;

@@ -18,7 +18,8 @@ namespace {
 
 class TextLexer : public Lexer {
 public:
-    TextLexer(std::string_view data, const std::string& source) : d_(data), source_(source) {}
+    TextLexer(std::string_view data, const std::string& source, std::size_t body)
+        : d_(data), source_(source), p_(body) {}
 
     Token next() override {
         skip();
@@ -52,6 +53,15 @@ public:
             return t;
         }
         std::size_t s = p_;
+        if (const std::size_t n = cRuntimeNonNumber(s)) {
+            p_ = s + n;
+            t.type = Tok::Number;
+            t.text = d_.substr(s, n);
+            t.value = t.text.find("#INF") == std::string_view::npos ? std::numeric_limits<double>::quiet_NaN()
+                      : t.text[0] == '-'                             ? -std::numeric_limits<double>::infinity()
+                                                                     : std::numeric_limits<double>::infinity();
+            return t;
+        }
         while (p_ < d_.size() && !isDelimiter(d_[p_])) ++p_;
         if (p_ == s) failAt(source_, s, std::string("unexpected character '") + c + "'");
         std::string_view num = d_.substr(s, p_ - s);
@@ -59,18 +69,6 @@ public:
         double v = 0;
         auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
         const bool whole = !num.empty() && end == num.data() + num.size();
-        if (whole && p_ < d_.size() && d_[p_] == '#') {
-            // A C runtime's "1.#INF00", "-1.#IND00", "1.#QNAN0": one word, and
-            // no number a coordinate can take, not a number and a comment.
-            while (p_ < d_.size() && (d_[p_] == '#' || !isDelimiter(d_[p_]))) ++p_;
-            const std::string_view rest = d_.substr(s, p_ - s);
-            t.type = Tok::Number;
-            t.text = rest;
-            t.value = rest.find("#INF") == std::string_view::npos ? std::numeric_limits<double>::quiet_NaN()
-                      : rest[0] == '-'                             ? -std::numeric_limits<double>::infinity()
-                                                                   : std::numeric_limits<double>::infinity();
-            return t;
-        }
         t.text = d_.substr(s, p_ - s);
         if (whole && ec == std::errc()) {
             t.type = Tok::Number;
@@ -87,6 +85,22 @@ public:
     }
 
 private:
+    // The length of a C runtime's spelling of a number that is none ("1.#INF00",
+    // "-1.#IND00", "1.#QNAN0", "1.#SNAN0", either sign, any digits after) at `at`,
+    // or 0. Any other '#' after a number begins a comment.
+    std::size_t cRuntimeNonNumber(std::size_t at) const {
+        const std::string_view rest = d_.substr(at);
+        const std::size_t sign = !rest.empty() && (rest[0] == '-' || rest[0] == '+') ? 1 : 0;
+        if (rest.substr(sign, 3) != "1.#") return 0;
+        std::size_t n = sign + 3;
+        for (std::string_view word : {"INF", "IND", "QNAN", "SNAN"})
+            if (rest.substr(n, word.size()) == word) {
+                n += word.size();
+                while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+                return n == rest.size() || isDelimiter(rest[n]) ? n : 0;
+            }
+        return 0;
+    }
     static bool isDelimiter(char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '{' || c == '}' || c == ';' || c == ',' ||
                c == '"' || c == '<' || c == '>' || c == '#' || c == '\f' || c == '\v' || c == '\0';
@@ -107,38 +121,51 @@ private:
 
     std::string_view d_;
     const std::string& source_;
-    std::size_t p_ = kHeaderSize;
+    std::size_t p_;
 };
 
 class BinaryLexer : public Lexer {
 public:
-    BinaryLexer(std::string_view data, const std::string& source, bool doubles)
-        : d_(data), source_(source), floatSize_(doubles ? 8 : 4) {}
+    BinaryLexer(std::string_view data, const std::string& source, std::size_t body, bool doubles)
+        : d_(data), source_(source), floatSize_(doubles ? 8 : 4), p_(body) {}
 
+    // A loop, not a call per empty list token: a file may hold millions of them.
     Token next() override {
-        Token t;
-        if (listLeft_ > 0) {
-            --listLeft_;
-            t.offset = p_;
-            t.type = Tok::Number;
-            if (listId_ == 7) {
-                if (floatSize_ == 8) {
-                    double v;
-                    std::memcpy(&v, take(8), 8);
-                    t.value = v;
-                } else {
-                    float v;
-                    std::memcpy(&v, take(4), 4);
-                    t.value = v;
-                }
-            } else {
-                t.value = u32();
-            }
-            t.follow = listLeft_ > 0 || sameKindFollows() ? kRunGoesOn : kRunEnds;
-            return t;
+        for (;;) {
+            if (listLeft_ > 0) return item();
+            Token t;
+            if (token(t)) return t;
         }
+    }
+
+private:
+    // The next item of the list token being read.
+    Token item() {
+        Token t;
+        --listLeft_;
         t.offset = p_;
-        if (p_ >= d_.size()) return t;
+        t.type = Tok::Number;
+        if (listId_ == 7) {
+            if (floatSize_ == 8) {
+                double v;
+                std::memcpy(&v, take(8), 8);
+                t.value = v;
+            } else {
+                float v;
+                std::memcpy(&v, take(4), 4);
+                t.value = v;
+            }
+        } else {
+            t.value = u32();
+        }
+        t.follow = listLeft_ > 0 || sameKindFollows() ? kRunGoesOn : kRunEnds;
+        return t;
+    }
+
+    // Reads one token into t; false for a list token, whose items (if any) come next.
+    bool token(Token& t) {
+        t.offset = p_;
+        if (p_ >= d_.size()) return true;
         uint16_t id = u16();
         switch (id) {
             case 1:  // name
@@ -146,16 +173,16 @@ public:
                 uint32_t n = u32();
                 t.type = id == 1 ? Tok::Name : Tok::String;
                 t.text = std::string_view(take(n), n);
-                return t;
+                return true;
             }
             case 3:
                 t.type = Tok::Number;
                 t.value = u32();
-                return t;
+                return true;
             case 5:
                 take(16);
                 t.type = Tok::Guid;
-                return t;
+                return true;
             case 6:
             case 7: {
                 uint32_t n = u32();
@@ -163,29 +190,28 @@ public:
                 if (n > (d_.size() - p_) / each) failAt(source_, t.offset, "list of " + std::to_string(n) + " items longer than the file");
                 listLeft_ = n;
                 listId_ = id;
-                return next();
+                return false;
             }
-            case 10: t.type = Tok::OBrace; return t;
-            case 11: t.type = Tok::CBrace; return t;
+            case 10: t.type = Tok::OBrace; return true;
+            case 11: t.type = Tok::CBrace; return true;
             case 19:
             case 20:
                 t.type = Tok::Separator;
                 t.text = id == 19 ? "," : ";";
-                return t;
+                return true;
             case 31:
                 t.type = Tok::Name;
                 t.text = "template";
-                return t;
+                return true;
             default:
                 if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
                     t.type = Tok::Separator;
-                    return t;
+                    return true;
                 }
                 failAt(source_, t.offset, "unknown binary token " + std::to_string(id));
         }
     }
 
-private:
     // Whether a list token of the kind being read comes next with items in it:
     // a writer may split one list over several tokens.
     bool sameKindFollows() const {
@@ -216,19 +242,19 @@ private:
     std::string_view d_;
     const std::string& source_;
     std::size_t floatSize_;
-    std::size_t p_ = kHeaderSize;
+    std::size_t p_;
     uint32_t listLeft_ = 0;
     uint16_t listId_ = 0;  // 6 integers, 7 floats
 };
 
 }  // namespace
 
-std::unique_ptr<Lexer> textLexer(std::string_view data, const std::string& source) {
-    return std::make_unique<TextLexer>(data, source);
+std::unique_ptr<Lexer> textLexer(std::string_view data, const std::string& source, std::size_t body) {
+    return std::make_unique<TextLexer>(data, source, body);
 }
 
-std::unique_ptr<Lexer> binaryLexer(std::string_view data, const std::string& source, bool doubles) {
-    return std::make_unique<BinaryLexer>(data, source, doubles);
+std::unique_ptr<Lexer> binaryLexer(std::string_view data, const std::string& source, std::size_t body, bool doubles) {
+    return std::make_unique<BinaryLexer>(data, source, body, doubles);
 }
 
 }  // namespace ombrel::xfile

@@ -38,9 +38,10 @@ public:
     virtual Token next() = 0;
 };
 
-// data: the whole file, header included; source names it in refusals.
-std::unique_ptr<Lexer> textLexer(std::string_view data, const std::string& source);
+// data: the whole file, header included, so that offsets are the file's; body:
+// where the tokens start; source names the file in refusals.
+std::unique_ptr<Lexer> textLexer(std::string_view data, const std::string& source, std::size_t body);
 // doubles: the file's floats are 8 bytes ("0064").
-std::unique_ptr<Lexer> binaryLexer(std::string_view data, const std::string& source, bool doubles);
+std::unique_ptr<Lexer> binaryLexer(std::string_view data, const std::string& source, std::size_t body, bool doubles);
 
 }  // namespace ombrel::xfile

@@ -1,5 +1,7 @@
 #include "x_lists.h"
 
+#include "vec.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -29,7 +31,7 @@ public:
         Fault fault = Fault::None;
         std::size_t part = 0;             // the part at fault
         std::size_t count = 0, done = 0;  // its count and the items it holds
-        double value = 0;                 // NoCount: what stands there
+        std::size_t at = 0;               // NoCount: the number that stands there
         std::vector<std::size_t> starts;  // where each part read starts
     };
 
@@ -44,7 +46,7 @@ public:
             if (at >= n) return fail(r, Fault::Missing);
             const double c = nums_[at++];
             if (part.kind == Part::Value) continue;
-            if (!isCount(c)) return fail(r, Fault::NoCount, c);
+            if (!isCount(c)) return fail(r, Fault::NoCount, at - 1);
             r.count = static_cast<std::size_t>(c);
             if (part.kind == Part::Fixed) {
                 const std::size_t fit = (n - at) / part.size;
@@ -58,7 +60,7 @@ public:
             for (r.done = 0; r.done < r.count; ++r.done) {
                 if (at >= n) return fail(r, Fault::Short);
                 const double k = nums_[at];
-                if (!isCount(k)) return fail(r, Fault::NoCount, k);
+                if (!isCount(k)) return fail(r, Fault::NoCount, at);
                 if (k > double(n - at - 1)) return fail(r, Fault::Short);
                 at += 1 + static_cast<std::size_t>(k);
             }
@@ -108,9 +110,9 @@ public:
     }
 
 private:
-    static Reading fail(Reading r, Fault f, double value = 0) {
+    static Reading fail(Reading r, Fault f, std::size_t at = 0) {
         r.fault = f;
-        r.value = value;
+        r.at = at;
         return r;
     }
 
@@ -172,14 +174,29 @@ void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlac
         refuse(o.type + " ends where its " + std::string(part.name) + (part.kind == Part::Value ? "" : "'s count") +
                " is needed");
     if (whole.fault == PartReader::Fault::NoCount)
-        refuse("the " + std::string(part.name) + ": " + std::to_string(whole.value) + " stands where a count is needed");
+        refuse("the " + std::string(part.name) + ": " + o.numberText(whole.at) + " stands where a count is needed");
     if (whole.fault == PartReader::Fault::Short) shortOf(part, whole.done, whole.count);
     longOf(part, whole.count);
 }
 
 double Numbers::take() {
+    skip();
+    const double v = o_.nums[i_ - 1];
+    if (!fitsFloat(v)) refuseUnfit(i_ - 1);
+    return v;
+}
+
+void Numbers::skip() {
     if (i_ >= o_.nums.size()) failAt(source_, o_.offset, o_.type + " holds fewer values than it announces");
-    return o_.nums[i_++];
+    ++i_;
+}
+
+void Numbers::refuseUnfit(std::size_t i) const {
+    std::size_t offset = o_.offset;
+    for (const XObject::Unfit& u : o_.unfit)
+        if (u.index == i) offset = u.offset;
+    failAt(source_, offset, "number " + o_.numberText(i) + " in " + (o_.where.empty() ? o_.label() : o_.where) +
+                                " is not finite or beyond the float range");
 }
 
 std::size_t Numbers::index(std::size_t limit) {
@@ -187,7 +204,7 @@ std::size_t Numbers::index(std::size_t limit) {
     constexpr std::size_t kExact = std::size_t(1) << 53;
     if (limit > kExact) limit = kExact;
     if (!(v >= 0) || v != std::floor(v) || v > static_cast<double>(limit))
-        failAt(source_, o_.offset, o_.type + ": value " + std::to_string(v) + " out of range");
+        failAt(source_, o_.offset, o_.type + ": value " + shortNumber(v) + " out of range");
     return static_cast<std::size_t>(v);
 }
 

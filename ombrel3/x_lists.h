@@ -41,12 +41,18 @@ void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlac
 class Numbers {
 public:
     Numbers(const XObject& o, const std::string& source) : o_(o), source_(source) {}
+    // A number the engine uses: refused when no float holds it, as by every
+    // engine setter.
     double take();
+    // A number the engine does not use.
+    void skip();
     // A count or index: a whole number in 0..limit.
     std::size_t index(std::size_t limit);
     std::size_t left() const { return o_.nums.size() - i_; }
 
 private:
+    [[noreturn]] void refuseUnfit(std::size_t i) const;
+
     const XObject& o_;
     const std::string& source_;
     std::size_t i_ = 0;

@@ -4,6 +4,9 @@
 #include "name_case.h"
 #include "vec.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace ombrel::xfile {
 namespace {
 
@@ -87,10 +90,10 @@ private:
                 case Tok::End: failAt(source_, t.offset, "the file ends inside " + obj->type);
                 case Tok::CBrace: return obj;
                 case Tok::Number:
-                    // As every engine setter: what a float cannot hold is no coordinate.
-                    if (!fitsFloat(t.value))
-                        failAt(source_, t.offset, "number " + (t.text.empty() ? std::to_string(t.value) : std::string(t.text)) +
-                                                      " in " + where + " is not finite or beyond the float range");
+                    if (!fitsFloat(t.value)) {
+                        if (obj->unfit.empty()) obj->where = where;
+                        obj->unfit.push_back({obj->nums.size(), t.offset, t.text});
+                    }
                     obj->nums.push_back(t.value);
                     obj->follow.push_back(t.follow);
                     if (t.follow == 0) separators = 0;
@@ -124,6 +127,18 @@ private:
 }  // namespace
 
 std::string XObject::label() const { return name.empty() ? type : type + " \"" + name + "\""; }
+
+std::string XObject::numberText(std::size_t i) const {
+    const auto it = std::lower_bound(unfit.begin(), unfit.end(), i, [](const Unfit& u, std::size_t at) { return u.index < at; });
+    if (it != unfit.end() && it->index == i && !it->text.empty()) return std::string(it->text);
+    return i < nums.size() ? shortNumber(nums[i]) : std::string();
+}
+
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 
 std::vector<std::unique_ptr<XObject>> parseObjects(Lexer& lex, const std::string& source) {
     return Parser(lex, source).parseFile();

@@ -61,6 +61,10 @@ TEST_F(WorldFileRoundTrip, EveryRecordKindReadsAndWritesBackUnchanged) {
     load(dir.file("all.wld"));
     std::string again = saveRoot("again.wld");
     EXPECT_EQ(readText(again), text);
+    // Saved by a text editor that begins its files with a byte-order mark, it reads the same.
+    writeText(dir.file("marked.wld"), "\xEF\xBB\xBF" + text);
+    load(dir.file("marked.wld"));
+    EXPECT_EQ(readText(saveRoot("marked-again.wld")), text);
 }
 
 TEST_F(WorldFileRoundTrip, ObjectsMadeThroughTheInterfaceComeBackAndSaveIdentically) {

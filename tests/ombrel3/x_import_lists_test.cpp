@@ -3,7 +3,7 @@
 // with its counts; a list one item short of its count or one item past it is
 // refused naming the list, at the mesh; a face of fewer than three corners is
 // left out with a line in the log; a C runtime's not-a-number is refused where
-// it stands.
+// it stands when the engine uses it.
 #include "world_file_helpers.h"
 #include "x_binary_tokens.h"
 
@@ -242,6 +242,7 @@ TEST_F(EngineTest, XModelsLoadWithTheirCountsInEveryPunctuationAndLayout) {
         {"';;' after the first item, ';,' after the others and the last", ";", ",", ",", ",", ";;", ",", ";"},
         {"';,' and ';' inside items, ';;' between them", ";,", ";", ";", ",", ";;", ";", ","},
         {"';;' inside items, ',' after the first", ";;", ";", ";", ";", ";", ";,", ","},
+        {"a '#' comment glued to each number inside items", "#;\n", ",", ";", ",", ";;", "#,\n"},
     };
     for (const Punctuation& p : punctuations) forms.push_back({p.label, text(m, m, p)});
     for (const Layout& layout : kLayouts) forms.push_back({layout.label, binary(m, m, layout)});
@@ -309,7 +310,7 @@ TEST_F(EngineTest, XVertexColoursPastTheirCountAreRefused) {
         {"as many colours as the count", 3, 3, nullptr},
         {"fewer colours than vertices", 2, 2, nullptr},
         {"a colour past the count", 2, 3, "the vertex colour list holds more than the 2 items its count announces"},
-        {"a count past the colours", 3, 2, "MeshVertexColors: value 3.000000 out of range"},
+        {"a count past the colours", 3, 2, "MeshVertexColors: value 3 out of range"},
     };
     FileFolder dir;
     const std::string path = dir.file("tri.x");
@@ -328,34 +329,56 @@ TEST_F(EngineTest, XVertexColoursPastTheirCountAreRefused) {
     }
 }
 
-// A C runtime writes a number that is none as "1.#INF00", "-1.#IND00" or
-// "1.#QNAN0": refused where it stands, naming the mesh, never read as the 1
-// before its '#' with the rest of the line (and the list's end) a comment.
+// A C runtime writes a number that is none as "1.#INF00", "-1.#IND00",
+// "1.#QNAN0" or "1.#SNAN0" (either sign, any digits after): where the engine uses
+// the number it is refused where it stands, naming the object, never read as
+// the 1 before its '#' with the rest of the line (and the list's end) a comment;
+// in an animation key, which the engine skips, it is skipped with it.
 TEST_F(EngineTest, XCRuntimeNonNumbersAreRefusedNamingTheMeshAtTheirOffset) {
     constexpr double kMarker = 7.25;
+    const std::string marker = std::to_string(kMarker);
+    const auto marked = [](void (*mark)(Mesh&)) {
+        Mesh m;
+        mark(m);
+        return text(m, m, kStandard).data;
+    };
+    const std::string plain = text(Mesh{}, Mesh{}, kStandard).data;
+    std::string redMarked = plain;
+    redMarked.replace(plain.find("1.0;0.0;0.0;1.0;;"), 3, marker);
+    const std::string animated = plain +
+                                 "AnimationSet walk {\n Animation {\n  { Body }\n  AnimationKey {\n   0;\n   2;\n"
+                                 "   0;4;1.0,0.0,0.0,0.0;;,\n   10;4;" + marker + ",0.0,0.0,0.0;;;\n  }\n }\n}\n";
     struct Place {
         const char* label;
-        void (*mark)(Mesh&);
-        const char* object;
+        std::string data;    // the model, the marker where the word goes
+        const char* object;  // where the refusal says the word stands; null: the model loads
     };
     const Place places[] = {
-        {"vertex", [](Mesh& m) { m.vertices[1][2] = kMarker; }, "Mesh \"plate\" in Frame \"Body\""},
-        {"normal", [](Mesh& m) { m.normals[2][0] = kMarker; }, "MeshNormals in Mesh \"plate\""},
-        {"last texture coordinate", [](Mesh& m) { m.uvs.back()[1] = kMarker; }, "MeshTextureCoords in Mesh \"plate\""},
+        {"vertex", marked([](Mesh& m) { m.vertices[1][2] = kMarker; }), "Mesh \"plate\" in Frame \"Body\""},
+        {"normal", marked([](Mesh& m) { m.normals[2][0] = kMarker; }), "MeshNormals in Mesh \"plate\""},
+        {"last texture coordinate", marked([](Mesh& m) { m.uvs.back()[1] = kMarker; }),
+         "MeshTextureCoords in Mesh \"plate\""},
+        {"material colour", redMarked, "Material \"Red\""},
+        {"animation key", animated, nullptr},
     };
     FileFolder dir;
     const std::string path = dir.file("plate.x");
     for (const Place& place : places)
-        for (const char* word : {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0"}) {
+        for (const char* word :
+             {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0", "1.#SNAN0", "+1.#IND00", "-1.#QNAN", "1.#INF0000"}) {
             SCOPED_TRACE(std::string(place.label) + " " + word);
-            Mesh m;
-            place.mark(m);
-            std::string data = text(m, m, kStandard).data;
-            const std::size_t at = data.find(std::to_string(kMarker));
+            std::string data = place.data;
+            const std::size_t at = data.find(marker);
             ASSERT_NE(at, std::string::npos);
-            data.replace(at, std::to_string(kMarker).size(), word);
+            data.replace(at, marker.size(), word);
             writeText(path, data);
-            EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+            const int32_t loaded = OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR);
+            if (!place.object) {
+                EXPECT_EQ(loaded, 0) << lastError();
+                EXPECT_EQ(OMBREL_group_get_number_of_polygons(OMBREL_group_get_using_name("Body")), 3);
+                continue;
+            }
+            EXPECT_EQ(loaded, -1);
             EXPECT_NE(lastError().find(path + ": offset " + std::to_string(at) + ": number " + word + " in " + place.object +
                                        " is not finite"),
                       std::string::npos)

@@ -1,5 +1,6 @@
-// .x files as exporters write them: a stray '}' at top level and names made of
-// digits load as the same model without them; what is missing or contradicts
+// .x files as exporters write them: a stray '}' at top level, names made of
+// digits, a comment glued to a number and a byte-order mark load as the same
+// model without them; what is missing or contradicts
 // itself, and frames whose product leaves the float range, are refused with an
 // offset.
 #include "world_file_helpers.h"
@@ -56,6 +57,9 @@ TEST_F(EngineTest, XExporterQuirksLoadAsTheSameModelWithout) {
     const std::string plain = model(Names{});
     const std::size_t afterFrames = plain.find("AnimationSet");
     const std::size_t afterMaterial = plain.find("Frame ");
+    // The rest of the line a comment, the colour's ';' with it.
+    std::string glued = plain;
+    glued.replace(glued.find("0.0;1.0;0.0;1.0;;"), 17, "0.0;1.0;0.0#green\n    1.0;;");
     Names digits;
     digits.outer = "294";
     digits.inner = "7";
@@ -82,6 +86,8 @@ TEST_F(EngineTest, XExporterQuirksLoadAsTheSameModelWithout) {
         {"digit names", model(digits), {}, "294"},
         {"names starting with digits", model(marked), {}, "3ds-body.01"},
         {"digit names and a stray brace", model(digits) + "}\n", {model(digits).size()}, "7"},
+        {"a comment glued to a colour's number", glued, {}, "Body"},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + plain, {}, "Body"},
         {"templates open and restricted",
          insertAt(plain, afterMaterial,
                   "template Open {\n <3D82AB43-62DA-11cf-AB39-0020AF71E433>\n DWORD n;\n array FLOAT v[n];\n [...]\n}\n"

@@ -419,6 +419,23 @@ TEST_F(EngineTest, XNumbersAFloatCannotHoldAreRefusedAtTheirOffset) {
             bad.replace(place.at, 4, reinterpret_cast<const char*>(&number), 4);
             expectRefusedAt(bad, place.at);
         }
+    // However many digits a 64-bit float has, the refusal prints it short.
+    std::string wide = "xof 0303bin 0064";
+    XBinaryTokens t(wide, true);
+    t.name("Frame");
+    t.name("Box");
+    t.open();
+    t.name("FrameTransformMatrix");
+    t.open();
+    t.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2.5e300, 0, 0, 1});
+    t.close();
+    t.close();
+    writeText(path, wide);
+    EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+    EXPECT_NE(lastError().find(": number 2.5e+300 in FrameTransformMatrix in Frame \"Box\" is not finite or beyond the "
+                               "float range"),
+              std::string::npos)
+        << lastError();
     // Below the smallest float is the zero beside it, not an error.
     std::string tiny = text;
     tiny.replace(places[2].at, places[2].size, "1e-999");

@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include <jpeglib.h>
@@ -252,6 +253,62 @@ std::size_t samplesUnlike(const Image& image, const PlainDecode& plain) {
     for (std::size_t i = 0; i < pixels; ++i)
         for (std::size_t k = 0; k < 3; ++k) unlike += image.rgba[4 * i + k] != plain.rgb[3 * i + k];
     return unlike;
+}
+
+// The frame header's size and each component's sampling, by component id.
+struct Frame {
+    int width = 0, height = 0, hmax = 1, vmax = 1;
+    std::map<int, std::pair<int, int>> sampling;
+};
+
+Frame frameOf(const std::vector<uint8_t>& bytes) {
+    Frame f;
+    for (std::size_t i = 2; i + 9 < bytes.size(); i += 2 + (std::size_t(bytes[i + 2]) << 8 | bytes[i + 3])) {
+        const uint8_t m = bytes[i + 1];
+        if (m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) continue;
+        f.height = bytes[i + 5] << 8 | bytes[i + 6];
+        f.width = bytes[i + 7] << 8 | bytes[i + 8];
+        for (int c = 0; c < bytes[i + 9]; ++c) {
+            const uint8_t* p = &bytes[i + 10 + 3 * std::size_t(c)];
+            f.sampling[p[0]] = {p[1] >> 4, p[1] & 15};
+            f.hmax = std::max(f.hmax, p[1] >> 4);
+            f.vmax = std::max(f.vmax, p[1] & 15);
+        }
+        break;
+    }
+    return f;
+}
+
+// The pixels an MCU of a scan covers: all components' blocks in an interleaved
+// scan, one block of its component in a scan of one.
+struct McuGrid {
+    int width, height, perRow, rows;
+};
+
+McuGrid mcusOf(const std::vector<uint8_t>& bytes, std::size_t sos) {
+    const Frame f = frameOf(bytes);
+    const auto blocks = [](int pixels, int sampling, int most) { return ((pixels * sampling + most - 1) / most + 7) / 8; };
+    if (bytes[sos + 4] > 1) {
+        const int w = 8 * f.hmax, h = 8 * f.vmax;
+        return {w, h, (f.width + w - 1) / w, (f.height + h - 1) / h};
+    }
+    const auto [h, v] = f.sampling.at(bytes[sos + 5]);
+    return {8 * f.hmax / h, 8 * f.vmax / v, blocks(f.width, h, f.hmax), blocks(f.height, v, f.vmax)};
+}
+
+// Whether two of libjpeg's pictures differ anywhere but in MCU `mcu` of the grid,
+// widened by the two pixels chroma upsampling reaches.
+bool differOutsideMcu(const PlainDecode& a, const PlainDecode& b, const McuGrid& grid, int mcu) {
+    if (a.width != b.width || a.height != b.height) return true;
+    const int x0 = mcu % grid.perRow * grid.width - 2, y0 = mcu / grid.perRow * grid.height - 2;
+    const int x1 = x0 + grid.width + 4, y1 = y0 + grid.height + 4;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+            const std::size_t at = (std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 3;
+            if (!std::equal(a.rgb.begin() + long(at), a.rgb.begin() + long(at + 3), b.rgb.begin() + long(at))) return true;
+        }
+    return false;
 }
 
 // Where a scan's entropy data starts and where it ends (at the next marker).
@@ -581,7 +638,10 @@ TEST(ImageJpeg, AScanCutShortIsRefusedNamingItsScanAndRow) {
     const std::size_t firstAc = markers(scripted, 0xDA)[3];
     ASSERT_LT(refinement, scripted.size());
     const std::vector<uint8_t> lastBitsGone(base.begin(), base.end() - 4);
-    const std::vector<uint8_t> ended = inserted(lastBitsGone, lastBitsGone.size(), {0xFF, 0xD9});
+    // Some three MCUs' data of the last row gone (of 24), an end marker after the cut.
+    const auto [dataBegin, dataEnd] = scanData(base, markers(base, 0xDA)[0]);
+    std::vector<uint8_t> ended(base.begin(), base.begin() + long(dataEnd - (dataEnd - dataBegin) / 8));
+    ended.insert(ended.end(), {0xFF, 0xD9});
     const std::string segment = "cannot read image /pictures/cut.jpg: Corrupt JPEG data: premature end of data segment";
     const std::string file = "cannot read image /pictures/cut.jpg: Premature end of JPEG file";
     const struct {
@@ -594,10 +654,10 @@ TEST(ImageJpeg, AScanCutShortIsRefusedNamingItsScanAndRow) {
          segment + " (scan 3, MCU row ", nullptr},
         {"an AC scan cut short, the later scans after it", halveScan(scripted, firstAc), segment + " (scan 4, MCU row ",
          nullptr},
-        {"the last bits of the only scan missing", ended, segment + " (scan 1, MCU row 4 of 4) at offset ", nullptr},
+        {"the last MCUs of the only scan missing", ended, segment + " (scan 1, MCU row 4 of 4) at offset ", nullptr},
         {"the last bits and the end marker missing", lastBitsGone,
          file + " (scan 1, MCU row 4 of 4) at offset " + std::to_string(lastBitsGone.size()), nullptr},
-        {"stray bytes before the scan, its last bits missing",
+        {"stray bytes before the scan, its last MCUs missing",
          inserted(ended, markers(ended, 0xDA)[0], std::vector<uint8_t>(300, 0x11)),
          segment + " (scan 1, MCU row 4 of 4) at offset ", "/pictures/cut.jpg: Corrupt JPEG data: 300 extraneous bytes"},
     };
@@ -621,7 +681,8 @@ TEST(ImageJpeg, AScanCutShortIsRefusedNamingItsScanAndRow) {
 // not, a file is refused, naming the scan when the cut falls in a scan's data,
 // or loads as the whole picture: a Huffman-coded one only when its end marker
 // alone is missing, an arithmetic-coded one where the decoder read no byte past
-// the cut.
+// the cut. A Huffman-coded one cut in its last scan's last MCU, an end marker
+// after the cut, loads as libjpeg decodes it (see below).
 TEST(ImageJpeg, AFileCutAnywhereFromItsMiddleIsRefusedOrLoadsTheWholePicture) {
     const Image picture = noisy(48, 64);  // four MCU rows of three
     const Image oneRow = noisy(512, 8);
@@ -669,8 +730,17 @@ TEST(ImageJpeg, AFileCutAnywhereFromItsMiddleIsRefusedOrLoadsTheWholePicture) {
                 log.clear();
                 std::shared_ptr<Image> image;
                 const std::string text = refusalOf(bytes, "/pictures/cut.jpg", &image);
+                if (text.empty() && !onlyTheEndMissing && !f.arithmetic) {
+                    const std::size_t lastSos = markers(f.bytes, 0xDA).back();
+                    const McuGrid grid = mcusOf(f.bytes, lastSos);
+                    const PlainDecode plain = plainDecode(bytes);
+                    EXPECT_EQ(scan, data.size()) << "a cut file loaded";
+                    EXPECT_FALSE(differOutsideMcu(plain, plainDecode(f.bytes), grid, grid.perRow * grid.rows - 1))
+                        << "a cut file loaded";
+                    EXPECT_EQ(samplesUnlike(*image, plain), 0u);
+                    continue;
+                }
                 if (text.empty()) {
-                    EXPECT_TRUE(onlyTheEndMissing || f.arithmetic) << "a cut file loaded";
                     EXPECT_TRUE(image->rgba == whole->rgba) << "loaded as another picture";
                     continue;
                 }
@@ -732,6 +802,129 @@ TEST(ImageJpeg, ArithmeticDataTheFileEndsIsRefusedAndDataAMarkerEndsLoads) {
             EXPECT_NE(log.find("/pictures/cut.jpg: arithmetic-coded data ends early at offset "), std::string::npos)
                 << log;
         }
+}
+
+// An encoder that leaves out the last bits of a scan or of a restart interval ends
+// its data inside that MCU. With k bytes taken from before the marker that ends
+// the data of the last scan, of a middle one or of an interval, the file loads as
+// libjpeg decodes it, the scan named in the log, for as long as the gap lies in
+// the last MCU (libjpeg's picture then differs from the whole one there alone,
+// the gap read as zeros or filled with ones), and is refused from the first k that
+// reaches an MCU before it (the gap read either way then changes other pixels).
+// Arithmetic-coded data a marker ends early reads as libjpeg reads it, as before.
+TEST(ImageJpeg, ScanDataEndingInItsLastMcuLoadsAndEndingEarlierIsRefused) {
+    const Image picture = noisy(64, 48);  // 4 x 3 MCUs
+    const auto restartEvery = [](unsigned mcus) {
+        return [mcus](jpeg_compress_struct& cinfo) { cinfo.restart_interval = mcus; };
+    };
+    const std::vector<uint8_t> baseline = colourJpeg(picture, Layout::Baseline);
+    const std::vector<uint8_t> perComponent = colourJpeg(picture, Layout::ScanPerComponent);
+    const std::vector<uint8_t> progressive = colourJpeg(picture, Layout::Progressive);
+    const std::vector<uint8_t> restarts = colourJpeg(picture, Layout::Baseline, restartEvery(2));
+    const std::vector<uint8_t> progressiveRestarts = colourJpeg(picture, Layout::Progressive, restartEvery(3));
+    const std::vector<uint8_t> arithmetic = colourJpeg(picture, Layout::Arithmetic);
+    const std::vector<uint8_t> arithmeticProgressive = colourJpeg(picture, Layout::ArithmeticProgressive);
+    const int progressiveScans = int(markers(progressive, 0xDA).size());
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& file;
+        int scan;          // from 1
+        int interval;      // the restart interval cut, from 0; -1: the scan's end
+        int restartEvery;  // MCUs a restart interval holds, or 0
+        bool anyCutLoads;
+    } cases[] = {
+        {"baseline, its only scan", baseline, 1, -1, 0, false},
+        {"one scan per component, the middle one", perComponent, 2, -1, 0, false},
+        {"one scan per component, the last one", perComponent, 3, -1, 0, false},
+        {"progressive, the DC scan", progressive, 1, -1, 0, false},
+        {"progressive, the luminance's first AC scan", progressive, 2, -1, 0, false},
+        {"progressive, the last scan (a refinement)", progressive, progressiveScans, -1, 0, false},
+        {"restart markers, a middle interval", restarts, 1, 2, 2, false},
+        {"restart markers, the last interval", restarts, 1, -1, 2, false},
+        {"restart markers, progressive, a middle interval of the DC scan", progressiveRestarts, 1, 1, 3, false},
+        {"restart markers, progressive, a middle interval of an AC scan", progressiveRestarts, 2, 4, 3, false},
+        {"arithmetic, its only scan", arithmetic, 1, -1, 0, true},
+        {"arithmetic progressive, a middle scan", arithmeticProgressive, 2, -1, 0, true},
+    };
+    EngineLog engineLog;
+    std::string& log = engineLog.text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlainDecode whole = plainDecode(c.file);
+        ASSERT_EQ(whole.width, 64);
+        const std::size_t sos = markers(c.file, 0xDA)[std::size_t(c.scan) - 1];
+        const auto [begin, end] = scanData(c.file, sos);
+        std::vector<std::size_t> starts = {begin}, ends;  // each restart interval's data
+        for (std::size_t i = begin; i + 1 < end; ++i)
+            if (c.file[i] == 0xFF && (c.file[i + 1] & 0xF8) == 0xD0) ends.push_back(i), starts.push_back(i + 2);
+        ends.push_back(end);
+        const std::size_t segment = c.interval < 0 ? ends.size() - 1 : std::size_t(c.interval);
+        ASSERT_LT(segment, ends.size());
+        const McuGrid grid = mcusOf(c.file, sos);
+        const int mcus = grid.perRow * grid.rows;
+        const int last = c.interval < 0 ? mcus - 1 : (c.interval + 1) * c.restartEvery - 1;
+        const int inSegment = c.restartEvery ? last - int(segment) * c.restartEvery + 1 : mcus;
+        const std::size_t at = ends[segment], size = at - starts[segment];
+        // Far enough to pass an MCU of average cost twice over.
+        const std::size_t most = std::min(size - 1, 3 * size / std::size_t(inSegment) + 8);
+
+        std::size_t loaded = 0, firstRefused = 0;
+        for (std::size_t k = 1; k <= most; ++k) {
+            SCOPED_TRACE(std::to_string(k) + " bytes taken");
+            std::vector<uint8_t> cut = c.file, ones = c.file;
+            cut.erase(cut.begin() + long(at - k), cut.begin() + long(at));
+            ones.erase(ones.begin() + long(at - k), ones.begin() + long(at));
+            for (std::size_t i = 0; i < k; ++i) ones.insert(ones.begin() + long(at - k), {0xFF, 0x00});
+            const PlainDecode plain = plainDecode(cut);
+            log.clear();
+            std::shared_ptr<Image> image;
+            const std::string text = refusalOf(cut, "/pictures/cut.jpg", &image);
+            if (c.anyCutLoads) {
+                // Read from zeros past the marker, unless they make a code libjpeg refuses.
+                if (text.empty()) {
+                    EXPECT_EQ(samplesUnlike(*image, plain), 0u);
+                } else {
+                    EXPECT_GT(k, 1u) << text;
+                    EXPECT_NE(text.find(": Corrupt JPEG data: bad arithmetic code at offset "), std::string::npos) << text;
+                }
+                continue;
+            }
+            if (text.empty()) {
+                ++loaded;
+                EXPECT_EQ(firstRefused, 0u) << "loads though a shorter cut was refused";
+                EXPECT_EQ(samplesUnlike(*image, plain), 0u);
+                EXPECT_FALSE(differOutsideMcu(plain, whole, grid, last)) << "the gap changes more than the last MCU";
+                EXPECT_FALSE(differOutsideMcu(plainDecode(ones), whole, grid, last))
+                    << "the gap filled with ones changes more than the last MCU";
+                EXPECT_NE(log.find("/pictures/cut.jpg: Corrupt JPEG data: premature end of data segment at offset "),
+                          std::string::npos)
+                    << log;
+                EXPECT_NE(log.find("(scan " + std::to_string(c.scan) + ", MCU row "), std::string::npos) << log;
+                EXPECT_NE(log.find(c.interval < 0 ? "; the data ends in the scan's last MCU"
+                                                  : "; the data ends in the last MCU of a restart interval"),
+                          std::string::npos)
+                    << log;
+                continue;
+            }
+            EXPECT_EQ(text.rfind("cannot read image /pictures/cut.jpg: Corrupt JPEG data: premature end of data "
+                                 "segment (scan " + std::to_string(c.scan) + ", MCU row ",
+                                 0),
+                      0u)
+                << text;
+            if (firstRefused) {
+                if (k >= firstRefused + 8) break;
+                continue;
+            }
+            firstRefused = k;
+            EXPECT_TRUE(differOutsideMcu(plain, whole, grid, last) ||
+                        differOutsideMcu(plainDecode(ones), whole, grid, last))
+                << "refused, though only the last MCU lacks bits";
+        }
+        if (!c.anyCutLoads) {
+            EXPECT_GT(loaded, 0u) << "no cut in the last MCU";
+            EXPECT_GT(firstRefused, 0u) << "no cut reached an MCU before the last";
+        }
+    }
 }
 
 TEST(ImageJpeg, LimitsRefuseLargeImagesBeforeDecoding) {
