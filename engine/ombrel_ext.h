@@ -60,6 +60,18 @@
    OMBREL_ext_limit_object_room is for tests: from now on the engine takes at most
    room objects more than it holds (below 0, or beyond the whole table: the whole
    table again). */
+/* What the last OMBREL_engine_load_world or OMBREL_engine_add_world could not
+   give (a failed one gave nothing, and leaves the report empty).
+   OMBREL_ext_get_load_report returns how many pictures the file named could not
+   be used (each stands in as a grey placeholder, or as its material's colour in a
+   model), each named once; *showed_nothing (when given) becomes 1 when the file
+   was a model (.x) that gave no polygon. OMBREL_ext_get_unused_picture gives the
+   index'th of them, in the file's order: its name as the file wrote it and the
+   reader's reason ("" for a missing one), both valid until the next load or
+   merge; it returns OMBREL_PICTURE_MISSING (no file found),
+   OMBREL_PICTURE_DAMAGED (the file could not be read, the reason says why) or
+   OMBREL_PICTURE_UNKNOWN_KIND (neither BMP nor JPEG), or -1 for an index not
+   below the count. */
 #define OMBREL_EXT_FUNCTIONS(X) \
     X(int32_t, OMBREL_ext_get_api_version, (void)) \
     X(int32_t, OMBREL_ext_surface_attach, (uint8_t* rgba, int32_t width, int32_t height, int32_t stride_bytes)) \
@@ -102,7 +114,9 @@
     X(int32_t, OMBREL_ext_set_placement, (int32_t handle, const double* values, int32_t count)) \
     X(int32_t, OMBREL_ext_get_object_room, (void)) \
     X(int32_t, OMBREL_ext_check_room, (int64_t objects)) \
-    X(int32_t, OMBREL_ext_limit_object_room, (int32_t room))
+    X(int32_t, OMBREL_ext_limit_object_room, (int32_t room)) \
+    X(int32_t, OMBREL_ext_get_load_report, (int32_t* showed_nothing)) \
+    X(int32_t, OMBREL_ext_get_unused_picture, (int32_t index, const char** name, const char** reason))
 
 OMBREL_DECLARE_FUNCTIONS(OMBREL_EXT_FUNCTIONS)
 

@@ -192,6 +192,9 @@ public:
     void AddWorldWithUndo();
     // "Failed adding world!", with the engine's reason below it when it gave one.
     void ReportFailedMerge();
+    // After a load or merge that worked: one message naming the pictures FileName
+    // named that could not be used, or saying a model had nothing to show.
+    void ReportLoadLosses(const std::string& FileName);
     // Asks "Save changes?" before a command discards the open world; false when
     // the command must not go on (Cancel, or Yes and the save did not complete).
     bool ConfirmDiscardWorld();

@@ -74,6 +74,8 @@ void Form1::picWindow_DropGalleryModel(int Index, float X, float Y) {
         ReportFailedMerge();
     }
     UpdateCameras();
+    const std::string model = GalleryDragFile;
     GalleryDragFile.clear();
     RefreshModelPreview = true;
+    if (AddedWorldRootGrp != 0) ReportLoadLosses(model);
 }

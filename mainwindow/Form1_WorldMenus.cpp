@@ -47,13 +47,17 @@ void Form1::mnuMru_Click(int Index) {
 }
 
 void Form1::ShowTemplates() {
+    std::string merged;
     formTemplate chooser(
-        [this](const std::string& file) {
+        [this, &merged](const std::string& file) {
             AddWorld(file, {0, 0, 0});
             if (AddedWorldRootGrp == 0) ReportFailedMerge();
+            else merged = file;
         },
         [this] { ZoomExtentAll(); }, this);
     platform::showModal(chooser);
+    // Said over the new world, once the chooser is gone.
+    if (!merged.empty()) ReportLoadLosses(merged);
 }
 
 void Form1::mnuTip_Click() {

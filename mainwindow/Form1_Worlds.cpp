@@ -7,6 +7,7 @@
 #include "core/EngineReason.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
+#include "core/LoadReport.h"
 #include "core/MultipleSelection.h"
 #include "core/ObjectRoom.h"
 #include "core/SelectionChange.h"
@@ -173,6 +174,8 @@ void Form1::LoadWorld(const std::string& FileName) {
     mnuResetViews_Click();
     enableWorldCommands();
     if (isVisible()) focusActiveView();
+    wait.end();
+    ReportLoadLosses(FileName);
 }
 
 void Form1::NewWorld() {
@@ -314,12 +317,18 @@ void Form1::AddWorldWithUndo() {
     }
     SelectAddedWorld();
     UpdateCameras();
+    ReportLoadLosses(path);
 }
 
 void Form1::ReportFailedMerge() {
     // The engine counts the file's objects and merges none where they do not fit.
     if (core::ReportedWorldFull(AddedWorldFailure)) return;
     informationBox(core::WithReason("Failed adding world!", AddedWorldFailure));
+}
+
+void Form1::ReportLoadLosses(const std::string& FileName) {
+    const std::string text = core::LoadReportMessage(FileName, core::LastLoadReport());
+    if (!text.empty()) informationBox(text);
 }
 
 void Form1::SelectAddedWorld() {

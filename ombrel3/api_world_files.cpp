@@ -3,6 +3,10 @@
 #include "io_world.h"
 
 #include "ombrel_engine.h"
+#include "ombrel_ext.h"
+
+#include <algorithm>
+#include <cstdint>
 
 using namespace ombrel;
 
@@ -13,6 +17,7 @@ std::string text(const char* s) { return s ? std::string(s) : std::string(); }
 OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search_folder, const char* bitmap_folder,
                                             int32_t mode) {
     return guarded(__func__, -1, [&] {
+        state().lastLoad = {};
         closeWorld();
         state().world = std::make_unique<World>();
         state().world->searchFolder = text(search_folder);
@@ -31,6 +36,7 @@ OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search
 OMBREL_API int32_t OMBREL_engine_add_world(const char* file, const char* search_folder, const char* bitmap_folder,
                                            const double location[3]) {
     return guarded(__func__, 0, [&] {
+        state().lastLoad = {};
         needWorld();
         if (text(file).empty()) throw ApiError("no file given");
         Vec3 at = location ? needFloats(location) : Vec3{};
@@ -45,5 +51,25 @@ OMBREL_API int32_t OMBREL_engine_save(const char* path, int32_t group, int32_t f
         if (text(path).empty()) throw ApiError("no file given");
         saveWorldFile(text(path), group, flags);
         return 0;
+    });
+}
+
+OMBREL_API int32_t OMBREL_ext_get_load_report(int32_t* showed_nothing) {
+    return guarded(__func__, -1, [&] {
+        const LoadReport& report = state().lastLoad;
+        if (showed_nothing) *showed_nothing = report.showedNothing ? 1 : 0;
+        return static_cast<int32_t>(std::min<std::size_t>(report.pictures.size(), INT32_MAX));
+    });
+}
+
+OMBREL_API int32_t OMBREL_ext_get_unused_picture(int32_t index, const char** name, const char** reason) {
+    return guarded(__func__, -1, [&] {
+        const auto& pictures = state().lastLoad.pictures;
+        if (index < 0 || static_cast<std::size_t>(index) >= pictures.size())
+            throw ApiError("no unused picture " + std::to_string(index));
+        const UnusedPicture& unused = pictures[static_cast<std::size_t>(index)];
+        if (name) *name = unused.name.c_str();
+        if (reason) *reason = unused.reason.c_str();
+        return unused.kind;
     });
 }

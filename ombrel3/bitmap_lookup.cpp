@@ -130,7 +130,7 @@ int32_t FileBitmapIndex::find(const std::string& resolvedPath, int32_t transpare
 
 void FileBitmapIndex::add(const Bitmap& b) {
     // Before the first look-up the world walk will see it.
-    if (!built_ || b.isLightMap || !b.save) return;
+    if (!built_ || b.isLightMap || !b.save || (b.image && b.image->standIn)) return;
     first_.emplace(key(b.resolvedPath, b.transparentIndex), b.handle);
 }
 

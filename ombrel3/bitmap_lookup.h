@@ -20,6 +20,8 @@ int32_t findFileBitmap(const World& w, std::string Bitmap::*field, const std::st
 
 // findFileBitmap by file for a reader that adds many bitmaps: the world's are
 // indexed once, then each one the reader adds (through add, in world order).
+// A stand-in for a file that could not be read is not found: the reader tries
+// the file again.
 class FileBitmapIndex {
 public:
     explicit FileBitmapIndex(const World& w) : world_(w) {}

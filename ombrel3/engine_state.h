@@ -10,8 +10,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ombrel {
+
+// A picture a load or merge could not use (OMBREL_PICTURE_MISSING, _DAMAGED,
+// _UNKNOWN_KIND), named as the file names it; the world holds a stand-in.
+struct UnusedPicture {
+    int32_t kind = 0;
+    std::string name;
+    std::string reason;  // the reader's words; "" when missing
+};
+
+// What the last load or merge could not give (OMBREL_ext_get_load_report).
+struct LoadReport {
+    std::vector<UnusedPicture> pictures;
+    bool showedNothing = false;  // a model file that gave no polygon
+};
 
 struct EngineState {
     HandleTable handles;
@@ -29,6 +44,7 @@ struct EngineState {
     void* presentUser = nullptr;
 
     std::string lastError;
+    LoadReport lastLoad;
 
     bool clockFrozen = false;
     double frozenSeconds = 0;

@@ -59,21 +59,22 @@ struct FileStamp {
 // One system call: a world opening stamps every one of its pictures.
 FileStamp stampOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw ApiError("cannot read file " + path);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw ImageError("cannot read file " + path, "the file cannot be read");
     return {std::uintmax_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 void readInto(std::ifstream& in, uint8_t* to, std::size_t count, const std::string& path) {
     in.read(reinterpret_cast<char*>(to), std::streamsize(count));
-    if (in.gcount() != std::streamsize(count)) throw ApiError("cannot read file " + path);
+    if (in.gcount() != std::streamsize(count)) throw ImageError("cannot read file " + path, "the file cannot be read");
 }
 
 // The whole file, a BMP's headers judged before the rest is read: a file claiming
 // a picture past the limits costs no more than its headers.
 std::vector<uint8_t> readImageFile(const std::string& path, std::uintmax_t size, const ImageLimits& limits) {
-    if (size > kMaxFileBytes) throw ApiError("cannot read file " + path + ": too large");
+    if (size > kMaxFileBytes) throw ImageError("cannot read file " + path + ": too large", "the file is too large");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ApiError("cannot read file " + path);
+    if (!in) throw ImageError("cannot read file " + path, "the file cannot be read");
     std::vector<uint8_t> bytes(std::min<std::size_t>(std::size_t(size), kBmpHeadBytes));
     readInto(in, bytes.data(), bytes.size(), path);
     if (isBmp(bytes.data(), bytes.size())) judgeBmpHeaders(bytes.data(), bytes.size(), path, limits);
@@ -107,7 +108,10 @@ std::string grouped(uint64_t n) {
 Image decodePixels(const uint8_t* data, std::size_t size, const std::string& source, const ImageLimits& limits) {
     if (isBmp(data, size)) return decodeBmp(data, size, source, limits);
     if (isJpeg(data, size)) return decodeJpeg(data, size, source, limits);
-    failImage(source, "neither a BMP nor a JPEG file", 0);
+    // An empty file lost its picture; it was not written in a kind of its own.
+    if (size == 0) failImage(source, "the file is empty", 0);
+    const std::string what = "neither a BMP nor a JPEG file";
+    throw ImageError("cannot read image " + source + ": " + what + " at offset 0", what, true);
 }
 
 std::shared_ptr<Image> withPalette(Image image) {
@@ -118,7 +122,7 @@ std::shared_ptr<Image> withPalette(Image image) {
 }  // namespace
 
 void failImage(const std::string& source, const std::string& what, std::size_t offset) {
-    throw ApiError("cannot read image " + source + ": " + what + " at offset " + std::to_string(offset));
+    throw ImageError("cannot read image " + source + ": " + what + " at offset " + std::to_string(offset), what);
 }
 
 void checkClaimedSize(int64_t width, int64_t height, const ImageLimits& limits, const std::string& source,

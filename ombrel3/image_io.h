@@ -2,6 +2,7 @@
 // palette and an index plane; drawing uses the true colours.
 #pragma once
 
+#include "api_support.h"
 #include "file_replace.h"
 #include "records.h"
 
@@ -24,13 +25,23 @@ struct ImageLimits {
     int64_t maxPixels = int64_t(8192) * 8192;  // width times height
 };
 
-// Decodes BMP or JPEG data (recognised by content). Throws ApiError naming
+// A picture refused: `reason` is the reader's own words, without the file or the
+// offset, for a user told which pictures a load could not use; `unknownKind`
+// when the file is neither a BMP nor a JPEG.
+struct ImageError : ApiError {
+    ImageError(const std::string& message, std::string why, bool notOurKind = false)
+        : ApiError(message), reason(std::move(why)), unknownKind(notOurKind) {}
+    std::string reason;
+    bool unknownKind;
+};
+
+// Decodes BMP or JPEG data (recognised by content). Throws ImageError naming
 // `source` and the offset of the fault.
 std::shared_ptr<Image> decodeImage(const uint8_t* data, std::size_t size, const std::string& source);
 std::shared_ptr<Image> decodeImage(const uint8_t* data, std::size_t size, const std::string& source,
                                    const ImageLimits& limits);
 
-// Reads and decodes a file. Images are shared: the same file, unchanged in size and
+// Reads and decodes a file (ImageError when it cannot). Images are shared: the same file, unchanged in size and
 // modification time, gives the same decoded image.
 std::shared_ptr<Image> loadImageFile(const std::string& path);
 
@@ -55,7 +66,7 @@ struct ImageCacheCounts {
 };
 ImageCacheCounts imageCacheCounts();
 
-// For the decoders: throws ApiError "cannot read image <source>: <what> at offset <n>".
+// For the decoders: throws ImageError "cannot read image <source>: <what> at offset <n>".
 [[noreturn]] void failImage(const std::string& source, const std::string& what, std::size_t offset);
 
 // For the decoders: refuses (failImage at `offset`) a claimed size past the limits.

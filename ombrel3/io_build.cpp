@@ -2,12 +2,14 @@
 
 #include "file_replace.h"
 #include "folder_listing.h"
+#include "image_io.h"
 #include "name_case.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -99,6 +101,26 @@ ImportBuilder::~ImportBuilder() {
     touchWorld();
 }
 
+void ImportBuilder::commit() {
+    committed_ = true;
+    state().lastLoad = std::move(report_);
+}
+
+void ImportBuilder::pictureNotUsed(const std::string& name, const std::exception* fault) {
+    if (!unusedNames_.insert(name).second) return;
+    UnusedPicture unused;
+    unused.name = name;
+    unused.kind = OMBREL_PICTURE_MISSING;
+    if (const auto* refused = dynamic_cast<const ImageError*>(fault)) {
+        unused.kind = refused->unknownKind ? OMBREL_PICTURE_UNKNOWN_KIND : OMBREL_PICTURE_DAMAGED;
+        unused.reason = refused->reason;
+    } else if (fault) {
+        unused.kind = OMBREL_PICTURE_DAMAGED;
+        unused.reason = dynamic_cast<const std::bad_alloc*>(fault) ? "not enough memory" : fault->what();
+    }
+    report_.pictures.push_back(std::move(unused));
+}
+
 Group& ImportBuilder::group(std::string name, int32_t father) {
     Group& g = make<Group>();
     groups_.push_back(g.handle);
@@ -113,6 +135,7 @@ Group& ImportBuilder::group(std::string name, int32_t father) {
 
 Polygon& ImportBuilder::polygon(int32_t group) {
     Polygon& p = make<Polygon>();
+    ++polygonsMade_;
     p.added = true;
     world_.polygons.append(p.handle);
     if (Group* g = lookup<Group>(group)) {
@@ -200,6 +223,7 @@ std::shared_ptr<Image> placeholderImage() {
     img->rgba = {128, 128, 128, 255};
     img->index = {0};
     img->palette[0] = Rgb8{128, 128, 128};
+    img->standIn = true;
     return img;
 }
 

@@ -7,9 +7,11 @@
 #include "world.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ombrel {
@@ -42,7 +44,14 @@ public:
     Polygon& polygon(int32_t group);
     Point& point(Polygon& polygon, Vec3 pos);
 
-    void commit() { committed_ = true; }
+    // Keeps every record made; what the file could not give becomes the
+    // engine's report of the last load.
+    void commit();
+    // A picture the file names that stands in as a placeholder or a colour, once
+    // per name: `fault` is why its file could not be read, null when none was found.
+    void pictureNotUsed(const std::string& name, const std::exception* fault);
+    // A model file's read is over: one that gave no polygon has nothing to show.
+    void modelRead() { report_.showedNothing = polygonsMade_ == 0; }
     void reserve(std::size_t records) { created_.reserve(created_.size() + records); }
     const std::vector<int32_t>& created() const { return created_; }
     // The groups among them, in the order made: walking every record made to
@@ -54,6 +63,9 @@ private:
     std::vector<int32_t> created_;
     std::vector<int32_t> groups_;
     bool committed_ = false;
+    std::size_t polygonsMade_ = 0;
+    LoadReport report_;
+    std::unordered_set<std::string> unusedNames_;
 };
 
 // The folders a reader looks through for names in any case, each listed once: a

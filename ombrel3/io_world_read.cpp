@@ -225,16 +225,18 @@ private:
         std::shared_ptr<Image> image;
         int recordedWidth = 0, recordedHeight = 0;
         std::string why;
+        std::string shown = !absolute.empty() ? absolute : fileName;
         if (!path.empty()) {
             try {
                 image = loadImageFile(path);
             } catch (const std::exception& e) {
                 why = e.what();
+                b_.pictureNotUsed(shown, &e);
             }
         } else {
             why = "not found";
+            b_.pictureNotUsed(shown, nullptr);
         }
-        std::string shown = !absolute.empty() ? absolute : fileName;
         if (!image) {
             if (!(opt_.mode & OMBREL_LOAD_EDITOR) && !opt_.adding) in_.fail("bitmap \"" + shown + "\": " + why);
             logLine(1, in_.source() + ": line " + std::to_string(in_.line()) + ": bitmap \"" + shown + "\" " + why +
@@ -706,6 +708,7 @@ void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& 
     reserveRecords(lines, builder);
     if (looksLikeX(data)) {
         importX(data, builder, opt.places);
+        builder.modelRead();
         for (int32_t h : builder.createdGroups()) touchGroup(h);
         return;
     }

@@ -175,6 +175,9 @@ struct Image {
     std::vector<uint8_t> rgba;   // width * height * 4, rows top to bottom
     std::vector<uint8_t> index;  // width * height palette indices
     std::array<Rgb8, 256> palette{};
+    // A placeholder for a file that could not be read: a later load naming the
+    // file reads it again rather than sharing this, so it too hears why.
+    bool standIn = false;
 };
 
 // The fill a number-1 light map replaced in its polygon, with the points' texture

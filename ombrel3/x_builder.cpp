@@ -147,6 +147,7 @@ private:
         if (path.empty()) {
             logLine(1, source_ + ": texture \"" + file + "\" not found (looked for \"" + fileNameOf(name) +
                            "\" beside the model and in the bitmap folders); using the material colour");
+            b_.pictureNotUsed(file, nullptr);
             return 0;
         }
         if (const int32_t same = fileBitmaps_.find(path, -1)) return same;
@@ -155,6 +156,7 @@ private:
             image = loadImageFile(path);
         } catch (const std::exception& e) {
             logLine(1, source_ + ": texture \"" + file + "\": " + e.what() + "; using the material colour");
+            b_.pictureNotUsed(file, &e);
             return 0;
         }
         Bitmap& bm = b_.make<Bitmap>();
