@@ -2,9 +2,11 @@
 
 #include "prompts.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <optional>
 
@@ -65,24 +67,49 @@ QStringList TypedFilePaths(const QString& text, const QString& folder, bool seve
     return {whole};
 }
 
+FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+    : QFileDialog(parent, caption, folder, filter) {
+    setOption(DontUseNativeDialog, true);
+    // Connected after the dialog's own handlers, so this one has the last word.
+    if (auto* field = findChild<QLineEdit*>("fileNameEdit"))
+        connect(field, &QLineEdit::textChanged, this, [this] { updateAcceptButton(); });
+}
+
+QStringList FileDialog::typedPaths() const {
+    const auto* field = findChild<QLineEdit*>("fileNameEdit");
+    const QString text = field ? field->text() : QString();
+    if (text.isEmpty()) return {};
+    const bool several = fileMode() == ExistingFiles;
+    // Several picked at once whose names hold quotes: the list cannot be read back.
+    if (several && writtenAsPicked(text, selectedFiles())) return selectedFiles();
+    return TypedFilePaths(text, directory().absolutePath(), several);
+}
+
+void FileDialog::updateAcceptButton() {
+    auto* buttons = findChild<QDialogButtonBox*>("buttonBox");
+    QPushButton* button =
+        buttons ? buttons->button(acceptMode() == AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save) : nullptr;
+    if (!button) return;
+    const QStringList paths = typedPaths();
+    bool on = !paths.isEmpty();
+    // What is not there can only be saved; a folder is shown.
+    if (acceptMode() == AcceptOpen)
+        for (const QString& path : paths) on = on && QFileInfo::exists(path);
+    button->setEnabled(on);
+}
+
 void FileDialog::accept() {
-    auto* field = findChild<QLineEdit*>("fileNameEdit");
-    if (!field) {
+    if (!findChild<QLineEdit*>("fileNameEdit")) {
         // A dialog without Qt's widgets has nothing typed to read.
         QFileDialog::accept();
         chosen_ = selectedFiles();
         return;
     }
-    const QString text = field->text();
-    if (text.isEmpty()) return;
-    const bool several = fileMode() == ExistingFiles;
-    // Several picked at once whose names hold quotes: the list cannot be read back.
-    const QStringList paths = several && writtenAsPicked(text, selectedFiles())
-                                  ? selectedFiles()
-                                  : TypedFilePaths(text, directory().absolutePath(), several);
+    const QStringList paths = typedPaths();
+    if (paths.isEmpty()) return;
     if (paths.size() == 1 && QFileInfo(paths.front()).isDir()) {
         setDirectory(QDir::cleanPath(paths.front()));
-        field->clear();
+        findChild<QLineEdit*>("fileNameEdit")->clear();
         return;
     }
     for (const QString& path : paths) {

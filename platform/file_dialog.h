@@ -17,7 +17,7 @@ QStringList TypedFilePaths(const QString& text, const QString& folder, bool seve
 
 class FileDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    FileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 
     // The files accepted, as typed or picked.
     const QStringList& chosenFiles() const { return chosen_; }
@@ -28,6 +28,11 @@ public:
     void accept() override;
 
 private:
+    // The Open or Save button is on when the field names what accept() takes:
+    // Qt judges it by its own reading of the field.
+    void updateAcceptButton();
+    QStringList typedPaths() const;
+
     QStringList chosen_;
 };
 

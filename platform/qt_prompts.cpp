@@ -70,8 +70,6 @@ MsgResult resultOfButton(int standardButton) {
 std::unique_ptr<FileDialog> makeFileDialog(const FileRequest& request, FileMode mode) {
     auto dialog = std::make_unique<FileDialog>(QApplication::activeWindow(), qs(request.title),
                                                qs(request.folder), qs(request.filter));
-    // The name is read as typed from Qt's own name field.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     if (mode == FileMode::Save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -98,22 +99,25 @@ TEST_F(FileDialogTest, TheRealDialogTakesTheTypedNameOrRefusesItNamingIt) {
     struct Case {
         FileMode mode;
         QString typed;
-        QStringList chosen;      // empty: the dialog stays
-        std::string refusal{};   // "" = none
-        QString showsAfter{};    // the folder shown afterwards; "" = the one it opened in
+        bool buttonOn;         // the Open or Save button, once typed
+        QStringList chosen;    // empty: the dialog stays
+        std::string refusal{};  // "" = none
+        QString showsAfter{};   // the folder shown afterwards; "" = the one it opened in
     };
     const std::vector<Case> cases = {
-        {FileMode::Save, base_ + "/dir \"quoted\"/ride \"quote\".wld", {base_ + "/dir \"quoted\"/ride \"quote\".wld"}},
-        {FileMode::Save, "ride \"quote.wld", {shown_ + "/ride \"quote.wld"}},
-        {FileMode::Save, "née «ça».wld", {shown_ + "/née «ça».wld"}},
-        {FileMode::Save, "exists.wld", {shown_ + "/exists.wld"}},
-        {FileMode::Save, "no folder/x.wld", {}, "Folder not found.\n" + (shown_ + "/no folder").toStdString()},
-        {FileMode::Save, "sub", {}, "", shown_ + "/sub"},
-        {FileMode::Open, "ride \"quote\".bmp", {shown_ + "/ride \"quote\".bmp"}},
-        {FileMode::Open, "\"exists.wld\"", {}, "File not found.\n" + (shown_ + "/\"exists.wld\"").toStdString()},
-        {FileMode::Open, "sub", {}, "", shown_ + "/sub"},
-        {FileMode::OpenMany, "\"a.bmp\" \"b.bmp\"", {shown_ + "/a.bmp", shown_ + "/b.bmp"}},
-        {FileMode::OpenMany, "\"a.bmp\" \"c.bmp\"", {}, "File not found.\n" + (shown_ + "/c.bmp").toStdString()},
+        {FileMode::Save, base_ + "/dir \"quoted\"/ride \"quote\".wld", true,
+         {base_ + "/dir \"quoted\"/ride \"quote\".wld"}},
+        {FileMode::Save, "ride \"quote.wld", true, {shown_ + "/ride \"quote.wld"}},
+        {FileMode::Save, "née «ça».wld", true, {shown_ + "/née «ça».wld"}},
+        {FileMode::Save, "exists.wld", true, {shown_ + "/exists.wld"}},
+        {FileMode::Save, "no folder/x.wld", true, {}, "Folder not found.\n" + (shown_ + "/no folder").toStdString()},
+        {FileMode::Save, "sub", true, {}, "", shown_ + "/sub"},
+        {FileMode::Open, "ride \"quote\".bmp", true, {shown_ + "/ride \"quote\".bmp"}},
+        {FileMode::Open, base_ + "/shown/ride \"quote\".bmp", true, {shown_ + "/ride \"quote\".bmp"}},
+        {FileMode::Open, "\"exists.wld\"", false, {}, "File not found.\n" + (shown_ + "/\"exists.wld\"").toStdString()},
+        {FileMode::Open, "sub", true, {}, "", shown_ + "/sub"},
+        {FileMode::OpenMany, "\"a.bmp\" \"b.bmp\"", true, {shown_ + "/a.bmp", shown_ + "/b.bmp"}},
+        {FileMode::OpenMany, "\"a.bmp\" \"c.bmp\"", false, {}, "File not found.\n" + (shown_ + "/c.bmp").toStdString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -131,6 +135,12 @@ TEST_F(FileDialogTest, TheRealDialogTakesTheTypedNameOrRefusesItNamingIt) {
         field->clear();
         typeInto(*field, c.typed);
         ASSERT_EQ(field->text(), c.typed);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        const QPushButton* button =
+            buttons->button(c.mode == FileMode::Save ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), c.buttonOn);
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(dialog->result() == QDialog::Accepted, !c.chosen.isEmpty());
         EXPECT_EQ(dialog->chosenFiles(), c.chosen);
