@@ -12,6 +12,7 @@
 #include "textures/AnimPreview.h"
 #include "textures/TextureNodes.h"
 #include "transform/TransformGizmo.h"
+#include "platform/files.h"
 #include "undo/MergedEntities.h"
 #include "views/FreeView.h"
 #include "views/ViewRedraw.h"
@@ -661,6 +662,14 @@ private:
     // Writes the world; "Error Saving World" with the engine's reason below it, and
     // false, when the engine failed.
     bool saveWorldTo(const std::string& path);
+    // The world file as this editor opened or last wrote it, so that a save never
+    // replaces another editor's in silence; nothing for a new world.
+    std::optional<platform::FileStamp> worldFileStamp_;
+    void recordWorldFile();
+    // Whether the file at path is the world file and another version of it is on
+    // disk now (written by another editor or program since). A file gone, or a
+    // folder there now, holds nobody's world.
+    bool worldFileChangedOnDisk(const std::string& path) const;
     void connectWorldMenus();
     std::unique_ptr<formTip> startupTip_;
     void buildModelGallery();

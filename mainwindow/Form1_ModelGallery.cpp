@@ -7,6 +7,7 @@
 #include "WorkspaceImages.h"
 
 #include "core/Camera.h"
+#include "core/EngineReason.h"
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
 #include "ombrel.h"
@@ -214,13 +215,16 @@ void Form1::mnuModelGalleryAdd_Click() {
     if (platform::fileExists(path) &&
         !confirmed("Warning: Model with same name already exists. Should it be replaced?"))
         return;
-    switch (StoreModel(group, picture, path)) {
+    std::string reason;
+    const auto failed = [&reason](const char* text) {
+        platform::msgBox(core::WithReason(text, reason), platform::MsgButtons::OK, platform::MsgIcon::Information);
+    };
+    switch (StoreModel(group, picture, path, &reason)) {
         case StoreResult::PreviewFailed:
-            platform::msgBox("Failled saving to gallery. Note: Only 16 and 32 bit color supported!",
-                             platform::MsgButtons::OK, platform::MsgIcon::Information);
+            failed("Failled saving to gallery. Note: Only 16 and 32 bit color supported!");
             return;
         case StoreResult::ModelFailed:
-            platform::msgBox("Failled saving to gallery.", platform::MsgButtons::OK, platform::MsgIcon::Information);
+            failed("Failled saving to gallery.");
             return;
         case StoreResult::Stored:
             break;

@@ -84,6 +84,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ec || ec2 ? a == b : ca == cb;
 }
 
+// A question about the file at path, named on the line below as a reason is.
+platform::MsgResult askAboutFile(const std::string& question, const std::string& path,
+                                 platform::MsgButtons buttons) {
+    return platform::msgBox(question + "\n" + path, buttons, platform::MsgIcon::Question);
+}
+
+constexpr const char* kChangedOnDisk =
+    "This file was changed on disk since it was opened or saved here. Do you wish to replace it with this world?";
+
 void informationBox(const std::string& text) {
     platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
@@ -167,6 +176,7 @@ void Form1::LoadWorld(const std::string& FileName) {
     SetSaveFlagOnAll();
     WorldSize = GetWorldSize();
     CurrWorldFile = FileName;
+    recordWorldFile();
     setCaption("TALVORA [" + FileName + "]");
     fillWorldControls();
     WorldLoaded = true;
@@ -191,6 +201,7 @@ void Form1::NewWorld() {
         return;
     }
     CurrWorldFile = kUntitled;
+    recordWorldFile();
     setCaption(std::string("TALVORA - ") + kUntitled);
     OMBREL_engine_set_atmospheric_effect_intensity(0);
     fillWorldControls();
@@ -347,13 +358,32 @@ void Form1::SelectAddedWorld() {
     ThingsToDoOnSelectedEntityChange();
 }
 
+void Form1::recordWorldFile() {
+    using Globals::CurrWorldFile;
+    worldFileStamp_.reset();
+    if (CurrWorldFile != kUntitled) worldFileStamp_ = platform::fileStamp(CurrWorldFile);
+}
+
+bool Form1::worldFileChangedOnDisk(const std::string& path) const {
+    using Globals::CurrWorldFile;
+    if (!worldFileStamp_ || CurrWorldFile == kUntitled || !sameFile(path, CurrWorldFile)) return false;
+    const auto now = platform::fileStamp(path);
+    return now && *now != *worldFileStamp_;
+}
+
 bool Form1::saveWorldTo(const std::string& path) {
+    // A hold of a fetched world writes the world file too.
+    const bool worldFile = Globals::CurrWorldFile != kUntitled && sameFile(path, Globals::CurrWorldFile);
+    const auto before = worldFile ? platform::fileStamp(path) : std::nullopt;
     bool saved = false;
     {
         // A world of many light maps takes seconds to write.
         Globals::WaitState wait;
         saved = OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld) == 0;
     }
+    // The file there is now this editor's, also where the save failed after
+    // putting it in place (a folder that would not sync).
+    if (worldFile && (saved || platform::fileStamp(path) != before)) recordWorldFile();
     if (saved) return true;
     informationBox(core::WithReason("Error Saving World", core::EngineReason()));
     return false;
@@ -364,6 +394,10 @@ bool Form1::mnuSave_Click() {
     if (!WorldLoaded) return false;
     // A new world, and one read from a file the editor does not write, need a name first.
     if (CurrWorldFile == kUntitled || !isWritableWorld(CurrWorldFile)) return mnuSaveAs_Click();
+    // No: the other version stays, and this world stays open to be saved elsewhere.
+    if (worldFileChangedOnDisk(CurrWorldFile) &&
+        askAboutFile(kChangedOnDisk, CurrWorldFile, platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
+        return false;
     return saveWorldTo(CurrWorldFile);
 }
 
@@ -376,13 +410,16 @@ bool Form1::mnuSaveAs_Click() {
         if (path.empty()) return false;
         if (!isWritableWorld(path)) path += ".wld";
         if (!platform::fileExists(path)) break;
-        const auto answer = platform::msgBox("This file already exist. Do you wish to replace it?",
-                                             platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+        // The open world's own file, changed since, gets the question that says so.
+        const char* question = worldFileChangedOnDisk(path) ? kChangedOnDisk
+                                                            : "This file already exist. Do you wish to replace it?";
+        const auto answer = askAboutFile(question, path, platform::MsgButtons::YesNoCancel);
         if (answer == platform::MsgResult::Yes) break;
         if (answer != platform::MsgResult::No) return false;
     }
     if (!saveWorldTo(path)) return false;
     CurrWorldFile = path;
+    recordWorldFile();
     setCaption("TALVORA - " + path);
     if (MRUList) MRUList->AddMRUItem(CurrWorldFile);
     return true;

@@ -108,6 +108,8 @@ std::string PreviewPath(const std::string& modelPath) {
 
 bool IsUsableName(const std::string& name) {
     if (name.empty() || name.size() > kMaxNameBytes || isHidden(name)) return false;
+    // A blank name makes a node that shows nothing.
+    if (QString::fromStdString(name).trimmed().isEmpty()) return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;

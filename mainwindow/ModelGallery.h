@@ -32,9 +32,9 @@ bool IsRootNode(const QTreeWidgetItem* node);
 // The model's preview picture: its path with the extension replaced by ".jpg".
 std::string PreviewPath(const std::string& modelPath);
 
-// A name the gallery may give a file or folder: not empty, not "." or "..", no
-// separator, no control character, not hidden (the gallery never lists hidden
-// entries), and short enough for the file system.
+// A name the gallery may give a file or folder: not empty nor blank (spaces
+// only), not "." or "..", no separator, no control character, not hidden (the
+// gallery never lists hidden entries), and short enough for the file system.
 bool IsUsableName(const std::string& name);
 // "bitmaps" in any letter case: the models' texture folder, never shown or made.
 bool IsReservedFolderName(const std::string& name);

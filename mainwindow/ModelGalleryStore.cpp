@@ -2,6 +2,7 @@
 
 #include "ModelGallery.h"
 
+#include "core/EngineReason.h"
 #include "ombrel.h"
 
 #include <filesystem>
@@ -55,25 +56,29 @@ void restorePreview(const fs::path& preview, const std::optional<std::string>& b
 
 }  // namespace
 
-StoreResult StoreModel(int32_t group, int32_t picture, const std::string& path) {
+StoreResult StoreModel(int32_t group, int32_t picture, const std::string& path, std::string* reason) {
     const fs::path model(path);
     const fs::path preview(PreviewPath(path));
     const std::optional<std::string> previewBefore = contentsOf(preview);
+    // Read at once: what runs after a failure may set the engine's last error again.
+    const auto failed = [reason](StoreResult result) {
+        if (reason) *reason = core::EngineReason();
+        return result;
+    };
 
     // The engine replaces each file whole; the preview goes first, as a model
     // file in place means the model is whole.
-    if (OMBREL_utilities_save_bitmap24(picture, preview.c_str()) == -1) return StoreResult::PreviewFailed;
-    int32_t saved = -1;
+    if (OMBREL_utilities_save_bitmap24(picture, preview.c_str()) == -1) return failed(StoreResult::PreviewFailed);
+    StoreResult result = StoreResult::Stored;
     {
         LocationRestorer restorer(group);
         const double origin[3] = {0, 0, 0};
         OMBREL_group_set_location(group, origin);
-        saved = OMBREL_engine_save(model.c_str(), group, kModelSaveFlags);
+        if (OMBREL_engine_save(model.c_str(), group, kModelSaveFlags) != 0) result = failed(StoreResult::ModelFailed);
     }
-    if (saved == 0) return StoreResult::Stored;
     // The failed save left the folder as it was, bitmaps/ included: only the preview goes back.
-    restorePreview(preview, previewBefore);
-    return StoreResult::ModelFailed;
+    if (result != StoreResult::Stored) restorePreview(preview, previewBefore);
+    return result;
 }
 
 }  // namespace ModelGallery

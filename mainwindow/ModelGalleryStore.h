@@ -14,7 +14,7 @@ enum class StoreResult { Stored, PreviewFailed, ModelFailed };
 // whole (links kept, modes kept); when the model cannot be written the preview is
 // put back as it was, so a failure leaves no half-written model behind and an
 // older model of that name untouched. The group's location is restored on every
-// path.
-StoreResult StoreModel(int32_t group, int32_t picture, const std::string& path);
+// path. On a failure reason, when given, gets the engine's reason for it.
+StoreResult StoreModel(int32_t group, int32_t picture, const std::string& path, std::string* reason = nullptr);
 
 }  // namespace ModelGallery

@@ -2,6 +2,7 @@
 // result and never throws.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,18 @@ std::vector<std::string> listFolders(const std::string& folder);
 // The file's lines without their line ends (LF or CR LF); nothing when it cannot
 // be read.
 std::optional<std::vector<std::string>> readLines(const std::string& path);
+
+// What tells one version of a file from another: where it lies (device and
+// inode), its size and its last change, to the nanosecond. A file replaced
+// through a new name and a rename, or written in place, gets another stamp.
+struct FileStamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the regular file at path (through links); nothing when no such
+// file is there (gone, a folder, unreadable).
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 // path + "/" unless it already ends with one.
 std::string withTrailingSlash(std::string path);

@@ -2,10 +2,10 @@
 
 #include "NumberEntry.h"
 #include "colour.h"
+#include "file_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,9 +67,9 @@ MsgResult resultOfButton(int standardButton) {
     }
 }
 
-std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request, FileMode mode) {
-    auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow(), qs(request.title),
-                                                qs(request.folder), qs(request.filter));
+std::unique_ptr<FileDialog> makeFileDialog(const FileRequest& request, FileMode mode) {
+    auto dialog = std::make_unique<FileDialog>(QApplication::activeWindow(), qs(request.title),
+                                               qs(request.folder), qs(request.filter));
     if (mode == FileMode::Save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
@@ -118,24 +118,31 @@ std::string QtPrompts::inputNumber(const std::string& prompt, const std::string&
     return dialog->textValue().toStdString();
 }
 
+namespace {
+
+// What the user accepted in the dialog, run modally; empty when cancelled.
+std::vector<std::string> chosenFiles(const FileRequest& request, FileMode mode) {
+    auto dialog = makeFileDialog(request, mode);
+    if (dialog->exec() != QDialog::Accepted) return {};
+    std::vector<std::string> paths;
+    for (const QString& file : dialog->chosenFiles()) paths.push_back(file.toStdString());
+    return paths;
+}
+
+}  // namespace
+
 std::string QtPrompts::openFileName(const FileRequest& request) {
-    auto dialog = makeFileDialog(request, FileMode::Open);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-    return dialog->selectedFiles().first().toStdString();
+    const auto paths = chosenFiles(request, FileMode::Open);
+    return paths.empty() ? std::string() : paths.front();
 }
 
 std::string QtPrompts::saveFileName(const FileRequest& request) {
-    auto dialog = makeFileDialog(request, FileMode::Save);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-    return dialog->selectedFiles().first().toStdString();
+    const auto paths = chosenFiles(request, FileMode::Save);
+    return paths.empty() ? std::string() : paths.front();
 }
 
 std::vector<std::string> QtPrompts::openFileNames(const FileRequest& request) {
-    auto dialog = makeFileDialog(request, FileMode::OpenMany);
-    if (dialog->exec() != QDialog::Accepted) return {};
-    std::vector<std::string> paths;
-    for (const QString& file : dialog->selectedFiles()) paths.push_back(file.toStdString());
-    return paths;
+    return chosenFiles(request, FileMode::OpenMany);
 }
 
 std::optional<int32_t> QtPrompts::chooseColour(int32_t initial) {

@@ -5,11 +5,12 @@
 
 #include <memory>
 
-class QFileDialog;
 class QInputDialog;
 class QMessageBox;
 
 namespace platform {
+
+class FileDialog;
 
 class QtPrompts : public Prompts {
 public:
@@ -34,6 +35,6 @@ MsgResult resultOfButton(int standardButton);
 std::unique_ptr<QInputDialog> makeNumberInputDialog(const std::string& prompt, const std::string& title,
                                                     const std::string& defaultText);
 enum class FileMode { Open, Save, OpenMany };
-std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request, FileMode mode);
+std::unique_ptr<FileDialog> makeFileDialog(const FileRequest& request, FileMode mode);
 
 }  // namespace platform

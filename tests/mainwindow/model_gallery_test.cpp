@@ -310,15 +310,18 @@ TEST_F(ModelGalleryTest, AFailedStoreSaysSoAndLeavesNoModelBehind) {
     // The folder of the tree turns into a regular file (the preview cannot be
     // written), or a folder stands where the model file goes (the model cannot);
     // an older preview is then put back as it was.
+    // The engine's reason goes on the line below, naming the file it could not write.
     struct Case {
         const char* what;
         const char* message;
+        const char* reason;
         std::vector<std::string> left;
     };
     const Case cases[] = {
-        {"folder is a file", "Failled saving to gallery. Note: Only 16 and 32 bit color supported!", {"cars"}},
-        {"model is a folder", "Failled saving to gallery.", {"cars", "cars/box.vandel"}},
-        {"model is a folder beside an older preview", "Failled saving to gallery.",
+        {"folder is a file", "Failled saving to gallery. Note: Only 16 and 32 bit color supported!", "cars/box.jpg",
+         {"cars"}},
+        {"model is a folder", "Failled saving to gallery.", "cars/box.vandel: it is a folder", {"cars", "cars/box.vandel"}},
+        {"model is a folder beside an older preview", "Failled saving to gallery.", "cars/box.vandel: it is a folder",
          {"cars", "cars/box.jpg", "cars/box.vandel"}},
     };
     Form1& f = startWithGallery();
@@ -338,7 +341,10 @@ TEST_F(ModelGalleryTest, AFailedStoreSaysSoAndLeavesNoModelBehind) {
         if (what == "model is a folder beside an older preview") touch(root() + "/cars/box.jpg", "old picture");
         platform_.prompts.answer(MsgResult::OK);
         f.mnuModelGalleryAdd_Click();
-        EXPECT_EQ(lastMessage(), c.message) << what;
+        const std::string said = lastMessage();
+        EXPECT_EQ(said.substr(0, said.find('\n')), c.message) << what;
+        EXPECT_NE(said.find("\n"), std::string::npos) << said;
+        EXPECT_NE(said.find(root() + "/" + c.reason, said.find('\n')), std::string::npos) << said;
         std::vector<std::string> left;
         for (const auto& entry : fs::recursive_directory_iterator(root()))
             left.push_back(fs::relative(entry.path(), root()).string());
@@ -383,6 +389,9 @@ TEST_F(ModelGalleryTest, AddFolderChecksTheTypedName) {
     };
     const std::vector<Case> cases = {
         {"", "", false},
+        {"   ", refused, false},
+        {"\u3000", refused, false},
+        {" Trailers ", "", true},
         {"BitMaps", refused, false},
         {".", refused, false},
         {"..", refused, false},
@@ -412,7 +421,7 @@ TEST_F(ModelGalleryTest, AddFolderChecksTheTypedName) {
     std::vector<std::string> inGallery;
     for (const auto& entry : fs::directory_iterator(root())) inGallery.push_back(entry.path().filename());
     std::sort(inGallery.begin(), inGallery.end());
-    EXPECT_EQ(inGallery, (std::vector<std::string>{"Cars", "Trucks"}));
+    EXPECT_EQ(inGallery, (std::vector<std::string>{" Trailers ", "Cars", "Trucks"}));
     EXPECT_FALSE(fs::exists(programFolder() + "outside"));
 }
 

@@ -156,7 +156,8 @@ TEST_F(WorldFilesTest, SaveAsAsksBeforeReplacingAFile) {
         platform_.prompts.answerSaveFile(existing).answer(c.answer);
         if (c.answer == MsgResult::No) platform_.prompts.answerSaveFile(other);
         EXPECT_EQ(f.mnuSaveAs_Click(), !c.savedTo.empty());
-        EXPECT_EQ(messages(platform_.prompts).back(), "This file already exist. Do you wish to replace it?");
+        // The file is named below the question.
+        EXPECT_EQ(messages(platform_.prompts).back(), "This file already exist. Do you wish to replace it?\n" + existing);
         if (c.savedTo.empty()) {
             EXPECT_EQ(Globals::CurrWorldFile, "Untitled.wld");
             EXPECT_EQ(caption(f), "TALVORA - Untitled.wld");

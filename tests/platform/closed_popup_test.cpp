@@ -25,6 +25,8 @@ bool turnsTheLoop() {
 TEST(ClosedPopupTest, OnlyAPopupThatJustClosedLetsTheWindowsDrawFirstAndOnlyOnce) {
     platform::installInputFilter(platform::doubles::testApplication());
     QCoreApplication::processEvents();
+    // A pop-up an earlier test closed (a file name's completion list) is not this test's.
+    platform::drawWhereAPopupClosed();
     struct Case {
         const char* name;
         Qt::WindowType type;

@@ -1,6 +1,7 @@
 #include "platform/doubles/scripted_prompts.h"
 #include "platform/doubles/test_application.h"
 #include "platform/colour.h"
+#include "platform/file_dialog.h"
 #include "platform/qt_prompts.h"
 
 #include <gtest/gtest-spi.h>
@@ -260,6 +261,8 @@ TEST_F(PromptsTest, SaveDialogLeavesTheOverwriteQuestionToTheProgram) {
     const auto save = makeFileDialog(request, FileMode::Save);
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    // Qt's own dialog, whose typed name the program reads.
+    EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(save->windowTitle(), "Save World");
     EXPECT_EQ(save->nameFilters(), QStringList({"World files (*.wld)", "All files (*)"}));
 
