@@ -57,6 +57,12 @@
    error "the world is full: this command needs N objects and the world can hold
    only M more". Every call that makes many objects (a load, a merge, a copy) counts
    them first and fails in those words having made nothing.
+   OMBREL_ext_lightmap_begin counts the maps the batch will hold at its most
+   (one a polygon with a light, less the maps of its own it replaces) and fails in
+   those words when they would not fit. OMBREL_ext_bitmap_load_objects returns the
+   objects OMBREL_bitmap_load of the same file and index would make now: 0 when it
+   would give a bitmap already held (or find no file), else 1; -1 for an index
+   outside -1..255.
    OMBREL_ext_limit_object_room is for tests: from now on the engine takes at most
    room objects more than it holds (below 0, or beyond the whole table: the whole
    table again). */
@@ -102,7 +108,8 @@
     X(int32_t, OMBREL_ext_set_placement, (int32_t handle, const double* values, int32_t count)) \
     X(int32_t, OMBREL_ext_get_object_room, (void)) \
     X(int32_t, OMBREL_ext_check_room, (int64_t objects)) \
-    X(int32_t, OMBREL_ext_limit_object_room, (int32_t room))
+    X(int32_t, OMBREL_ext_limit_object_room, (int32_t room)) \
+    X(int32_t, OMBREL_ext_bitmap_load_objects, (const char* file, int32_t transparent_index))
 
 OMBREL_DECLARE_FUNCTIONS(OMBREL_EXT_FUNCTIONS)
 
