@@ -97,6 +97,7 @@ ImportBuilder::~ImportBuilder() {
         table.erase(h);
     }
     touchWorld();
+    if (created_.size() >= kManyObjects) giveBackFreedMemory();
 }
 
 Group& ImportBuilder::group(std::string name, int32_t father) {
