@@ -8,6 +8,7 @@
 // heap_kept_MB the allocator's bytes in use beyond that (reserved and never
 // touched included), peak_MB what it added at its highest, undo_ms how long the
 // step that takes it back (the close, the deletion, the refused call) took.
+#include "bench_memory.h"
 #include "bench_worlds.h"
 #include "ombrel.h"
 
@@ -37,19 +38,6 @@ std::string benchFolder() {
         return p.string();
     }();
     return dir;
-}
-
-// A size line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
-double statusMB(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    double kb = -1;
-    const std::size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, length) == 0) kb = std::strtod(line + length, nullptr);
-    std::fclose(f);
-    return kb / 1024;
 }
 
 double heapMB() {
@@ -112,7 +100,7 @@ int printRefusal(const std::string& scenario, const std::string& file) {
     OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
     OMBREL_group_create("the_world");
     ::malloc_trim(0);
-    const double rss = statusMB("VmRSS:"), heap = heapMB();
+    const double rss = bench::statusMB("VmRSS:"), heap = heapMB();
     bool refused = false;
     const double at[3] = {0, 0, 0};
     auto undo = std::chrono::steady_clock::now();
@@ -132,7 +120,8 @@ int printRefusal(const std::string& scenario, const std::string& file) {
     }
     const double undoMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - undo).count();
     if (!refused) return 1;
-    std::printf("%.1f %.1f %.1f %.1f\n", statusMB("VmRSS:") - rss, heapMB() - heap, statusMB("VmHWM:") - rss, undoMs);
+    std::printf("%.1f %.1f %.1f %.1f\n", bench::statusMB("VmRSS:") - rss, heapMB() - heap,
+                bench::statusMB("VmHWM:") - rss, undoMs);
     return 0;
 }
 

@@ -160,8 +160,9 @@ int32_t WriteAnimation(int32_t mode, int32_t animation, const std::string& name,
     objects = mode == 0 ? 1 : 0;
     for (int32_t d = 1; d <= DirectionCount; ++d) {
         const std::vector<Frame>& list = frames.Direction(d);
+        const std::vector<int32_t>& plain = bitmaps[static_cast<std::size_t>(d - 1)];
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const int32_t index = TransparentIndexOf(list[i].Record.Colour, bitmaps[static_cast<std::size_t>(d - 1)][i]);
+            const int32_t index = TransparentIndexOf(list[i].Record.Colour, plain[i]);
             if (index != -1 && keyed.insert({list[i].Record.File, index}).second)
                 objects += BitmapLoadObjects(list[i].Record.File, index);
         }

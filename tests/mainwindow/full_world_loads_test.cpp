@@ -49,7 +49,8 @@ protected:
         EXPECT_EQ(OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR), 0);
         const int32_t root = OMBREL_group_create("the_world");
         const int32_t tiles = MakeGroup("tiles", root);
-        for (int i = 0; i < 10; ++i) MakePolygon(tiles, {{i * 2.0, 0}, {i * 2.0, 1}, {i * 2.0 + 1, 1}, {i * 2.0 + 1, 0}});
+        for (int i = 0; i < 10; ++i)
+            MakePolygon(tiles, {{i * 2.0, 0}, {i * 2.0, 1}, {i * 2.0 + 1, 1}, {i * 2.0 + 1, 0}});
         OMBREL_camera_set_save_flag(OMBREL_camera_create("lens"), 1);
         const double at[3] = {5, 5, 10};
         OMBREL_light_set_save_flag(OMBREL_light_create("lamp", at), 1);
@@ -67,7 +68,9 @@ protected:
             OpenEmptyWorld();
     }
 
-    std::string savedText() { return SavedWorldText(form(), platform_, tempPath("saved" + std::to_string(++saves_) + ".wld")); }
+    std::string savedText() {
+        return SavedWorldText(form(), platform_, tempPath("saved" + std::to_string(++saves_) + ".wld"));
+    }
 
     void clickNode(KeyedTree& tree, const std::string& key) { tree.SetSelectedItem(tree.Item(key)); }
 

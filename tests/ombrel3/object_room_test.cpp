@@ -264,7 +264,9 @@ TEST_F(ObjectRoom, APictureIsCountedBeforeItsFileIsRead) {
         int32_t index;
         int32_t objects;
     };
-    const Case cases[] = {{held, -1, 0}, {held, 7, 1}, {other, -1, 1}, {junk, -1, 1}, {missing, -1, 0}, {held, 256, -1}};
+    const Case cases[] = {
+        {held, -1, 0}, {held, 7, 1}, {other, -1, 1}, {junk, -1, 1}, {missing, -1, 0}, {held, 256, -1},
+    };
     for (const Case& c : cases)
         EXPECT_EQ(OMBREL_ext_bitmap_load_objects(c.file.c_str(), c.index), c.objects) << c.file << " " << c.index;
 
