@@ -4,6 +4,7 @@
 // starts from an empty world, as Open does once the editor has closed the last
 // one. load_per_floor is the figure to watch; peak_MB is what one load adds to
 // the resident set at its highest, measured once in a fresh process.
+#include "bench_memory.h"
 #include "bench_worlds.h"
 #include "ombrel.h"
 
@@ -74,19 +75,6 @@ double readAndParse(const std::string& path) {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A size line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
-double statusMB(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    double kb = -1;
-    const std::size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, length) == 0) kb = std::strtod(line + length, nullptr);
-    std::fclose(f);
-    return kb / 1024;
-}
-
 // What one load adds to the resident set at its highest, in a fresh process
 // (this program again, run with --peak-of): a fork would share this one's pages
 // and count what it holds besides.
@@ -111,9 +99,9 @@ double loadPeakMB(const std::string& path) {
 int printLoadPeak(const char* path) {
     OMBREL_engine_hide_log_window();
     OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR);
-    const double before = statusMB("VmRSS:");
+    const double before = bench::statusMB("VmRSS:");
     if (OMBREL_engine_load_world(path, "", "", OMBREL_LOAD_EDITOR) != 0) return 1;
-    std::printf("%.1f\n", statusMB("VmHWM:") - before);
+    std::printf("%.1f\n", bench::statusMB("VmHWM:") - before);
     return 0;
 }
 

@@ -57,6 +57,12 @@
    error "the world is full: this command needs N objects and the world can hold
    only M more". Every call that makes many objects (a load, a merge, a copy) counts
    them first and fails in those words having made nothing.
+   OMBREL_ext_lightmap_begin counts the maps the batch will hold at its most
+   (one a polygon with a light, less the maps of its own it replaces) and fails in
+   those words when they would not fit. OMBREL_ext_bitmap_load_objects returns the
+   objects OMBREL_bitmap_load of the same file and index would make now: 0 when it
+   would give a bitmap already held (or find no file), else 1; -1 for an index
+   outside -1..255.
    OMBREL_ext_limit_object_room is for tests: from now on the engine takes at most
    room objects more than it holds (below 0, or beyond the whole table: the whole
    table again). */
@@ -116,7 +122,8 @@
     X(int32_t, OMBREL_ext_check_room, (int64_t objects)) \
     X(int32_t, OMBREL_ext_limit_object_room, (int32_t room)) \
     X(int32_t, OMBREL_ext_get_load_report, (int32_t* showed_nothing)) \
-    X(int32_t, OMBREL_ext_get_unused_picture, (int32_t index, const char** name, const char** reason))
+    X(int32_t, OMBREL_ext_get_unused_picture, (int32_t index, const char** name, const char** reason)) \
+    X(int32_t, OMBREL_ext_bitmap_load_objects, (const char* file, int32_t transparent_index))
 
 OMBREL_DECLARE_FUNCTIONS(OMBREL_EXT_FUNCTIONS)
 

@@ -6,16 +6,12 @@
 #include "core/Maths.h"
 #include "ombrel.h"
 
-namespace {
-
-int32_t buildShape(bool directional) {
-    return entities::BuildMarker(directional ? entities::DirectionalShape() : entities::OmniShape());
+const entities::MarkerShape& LightGrp::ShapeFor(int32_t LightType) {
+    return LightType == 1 ? entities::DirectionalShape() : entities::OmniShape();
 }
 
-}  // namespace
-
 void LightGrp::Add(int32_t LightHandle, int32_t LightType) {
-    const int32_t marker = buildShape(LightType == 1);
+    const int32_t marker = entities::BuildMarker(ShapeFor(LightType));
     markers_.Append(LightHandle, marker);
     AlignToLight(LightHandle, marker);
     MarkerScale_ = entities::MarkerScaleFor(Globals::WorldSize);
@@ -88,7 +84,7 @@ void LightGrp::switchShape(int32_t LightHandle, bool directional) {
     // A hidden light keeps a hidden marker: its node still says so.
     const int32_t hidden = old ? OMBREL_group_is_disable(old) : 0;
     if (old) OMBREL_group_delete_members(old);
-    const int32_t marker = buildShape(directional);
+    const int32_t marker = entities::BuildMarker(ShapeFor(directional ? 1 : 0));
     markers_.SetMarker(i, marker);
     Point3d dir = {0, 0, 0}, loc = {0, 0, 0};
     OMBREL_light_get_direction(LightHandle, dir.data());

@@ -8,8 +8,15 @@
 
 #include <cstdint>
 
+namespace entities {
+struct MarkerShape;
+}
+
 class LightGrp {
 public:
+    // The marker shape of LightType: 0 the omni shape, 1 the directional.
+    static const entities::MarkerShape& ShapeFor(int32_t LightType);
+
     // Registers the light and builds its marker at the light, x axis along its
     // direction, scaled to the world: LightType 0 the omni shape, 1 the directional.
     void Add(int32_t LightHandle, int32_t LightType = 0);

@@ -79,9 +79,16 @@ int64_t PolygonCount(const std::string& kind, const PanelValues& values) {
 }
 
 int64_t ObjectCount(const std::string& kind, const PanelValues& values) {
-    const int64_t sides = static_cast<int64_t>(values.counts[1]);
-    const int64_t caps = kind == "CYLINDER" ? 2 * sides : kind == "CONE" ? sides : 0;
-    return 1 + 5 * PolygonCount(kind, values) + caps;
+    const auto c = [&](int i) { return static_cast<int64_t>(values.counts[static_cast<std::size_t>(i)]); };
+    // The group, then each face and its corners: four unless said otherwise.
+    const int64_t quads = 1 + 5 * PolygonCount(kind, values);
+    // A sphere's faces at its poles are triangles.
+    if (kind == "SPHERE") return quads - 4 * (c(0) + 1);
+    // The caps are one polygon of `sides` corners each.
+    if (kind == "CYLINDER") return quads + 2 * (c(1) - 4);
+    // The top ring closes on the apex with triangles; the base is one polygon.
+    if (kind == "CONE") return quads - c(1) + (c(1) - 4);
+    return quads;
 }
 
 std::string Refusal(const std::string& kind, const PanelValues& values) {

@@ -55,8 +55,7 @@ struct PanelValues {
 
 // The polygons a kind would make with these values.
 int64_t PolygonCount(const std::string& kind, const PanelValues& values);
-// The objects it would make at most: its group, every face with four points at
-// most, and the round caps with one point for each side.
+// The objects it would make: its group, every face and each of its corners.
 int64_t ObjectCount(const std::string& kind, const PanelValues& values);
 // The message that refuses these values ("Invalid Parameter - ..."), or "" when
 // the kind can be built with them.

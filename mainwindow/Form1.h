@@ -226,6 +226,10 @@ public:
     void trwGroupView_Populate();
     void trwGroupView_Reset();
     void trwCamTrackBK_Populate();
+    // The objects the trees' next building makes: a marker for each listed camera
+    // and light without one.
+    int64_t cameraMarkerObjectsToAdd() const;
+    int64_t lightMarkerObjectsToAdd() const;
     void trwCamTrackBK_Reset();
     void trwCamTrackBK_Collapse(QTreeWidgetItem* Node);
     void trwLight_Populate();
@@ -654,6 +658,7 @@ private:
     bool IsPolygonEditing() const;
     void setCaption(const std::string& caption);
     void createViewCameras();
+    int64_t markerObjectsToAdd() const;
     void releaseCardToggle();
     void fillWorldControls();
     void enableWorldCommands();

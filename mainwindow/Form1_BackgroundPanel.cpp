@@ -162,11 +162,8 @@ void Form1::cmbBkgMap_Click() {
     const std::string path = platform::prompts().openFileName(request);
     // A cancelled dialog changes nothing.
     if (path.empty()) return;
-    const int32_t bitmap = textures::LoadBitmapFile(path, -1);
-    if (bitmap == 0) {
-        platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
-        return;
-    }
+    const int32_t bitmap = textures::LoadBitmapOrSay(path, -1);
+    if (bitmap == 0) return;
     txtBkgMap->setText(QString::fromStdString(path));
     txtBkgMap->setToolTip(QString::fromStdString(path));
     OMBREL_background_set_bitmap(background, bitmap);

@@ -14,6 +14,7 @@
 #include "core/SelectionChange.h"
 #include "core/SyncViewWithCamera.h"
 #include "entities/CameraGrp.h"
+#include "entities/MarkerShapes.h"
 #include "ombrel.h"
 #include "platform/error_trap.h"
 #include "platform/prompts.h"
@@ -31,17 +32,35 @@ void Form1::trwCamTrackBK_Reset() {
     for (const char* folder : {"CAMERA", "BACKGROUND", "TRACK"}) trwCamTrackBK->Add("", folder, folder, "Folder");
 }
 
+namespace {
+
+// Cameras waiting in a deletion record have save flag 0: no node, no marker.
+bool isListed(int32_t camera) { return OMBREL_camera_get_save_flag(camera) == 1; }
+
+// A listed camera with a marker keeps it (a merge rebuilds the tree).
+bool getsMarker(int32_t camera) {
+    using Globals::SceneCameras;
+    return isListed(camera) && SceneCameras && SceneCameras->GetCamGrp(camera) == 0;
+}
+
+}  // namespace
+
+int64_t Form1::cameraMarkerObjectsToAdd() const {
+    int64_t objects = 0;
+    for (int32_t c = OMBREL_camera_get_first_camera(); c != 0; c = OMBREL_camera_get_next_camera(c))
+        if (getsMarker(c)) objects += entities::MarkerObjects(entities::CameraShape());
+    return objects;
+}
+
 void Form1::trwCamTrackBK_Populate() {
     using namespace Globals;
     trwCamTrackBK->Clear();
-    // Cameras waiting in a deletion record have save flag 0: no node, no marker.
     trwCamTrackBK->Add("", "CAMERA", "CAMERA", "Folder");
     for (int32_t c = OMBREL_camera_get_first_camera(); c != 0; c = OMBREL_camera_get_next_camera(c)) {
-        if (OMBREL_camera_get_save_flag(c) != 1) continue;
-        // A camera with a marker keeps it (a merge rebuilds the tree), and its node
-        // says whether it is hidden.
+        if (!isListed(c)) continue;
+        // Its node says whether its marker is hidden.
         const int32_t marker = SceneCameras ? SceneCameras->GetCamGrp(c) : 0;
-        if (marker == 0 && SceneCameras) SceneCameras->Add(c);
+        if (getsMarker(c)) SceneCameras->Add(c);
         const bool hidden = marker != 0 && OMBREL_group_is_disable(marker) == 1;
         trwCamTrackBK->Add("CAMERA", KeyedTree::NodeKey("Camera", c), GetEntityName(c),
                            hidden ? "Cam Invisible" : "Cam");

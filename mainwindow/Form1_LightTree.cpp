@@ -11,6 +11,7 @@
 #include "core/SelectionBookkeeping.h"
 #include "core/SelectionChange.h"
 #include "entities/LightGrp.h"
+#include "entities/MarkerShapes.h"
 #include "ombrel.h"
 #include "platform/error_trap.h"
 #include "platform/prompts.h"
@@ -29,6 +30,16 @@ constexpr const char* kLightKind = "Light";
 // The light of a "Light" key, or 0.
 int32_t lightOf(const std::string& key) { return KeyedTree::HandleOf(key, kLightKind); }
 
+// The engine lists only lights that are saved: one waiting in a deletion record
+// keeps its (hidden) marker for Undo. A light with a marker already keeps it.
+bool getsMarker(int32_t light) {
+    using Globals::SceneLights;
+    return SceneLights && SceneLights->GetLightGrp(light) == 0;
+}
+
+// Each light gets the marker of its type.
+int32_t markerType(int32_t light) { return OMBREL_light_get_type_of_light(light) & 1; }
+
 }  // namespace
 
 void Form1::connectLightTree() {
@@ -36,17 +47,21 @@ void Form1::connectLightTree() {
                            &Form1::trwLight_Collapse, &Form1::trwLight_MouseUp});
 }
 
+int64_t Form1::lightMarkerObjectsToAdd() const {
+    int64_t objects = 0;
+    for (int32_t l = OMBREL_light_get_first_light(); l != 0; l = OMBREL_light_get_next_light(l))
+        if (getsMarker(l)) objects += entities::MarkerObjects(LightGrp::ShapeFor(markerType(l)));
+    return objects;
+}
+
 void Form1::trwLight_Populate() {
     using namespace Globals;
     trwLight->Clear();
     trwLight->Add("", kFolder, kFolder, "Folder");
-    // The engine lists only lights that are saved: one waiting in a deletion record
-    // keeps its (hidden) marker for Undo. A light with a marker already keeps it,
-    // and its node says whether it is hidden.
     for (int32_t l = OMBREL_light_get_first_light(); l != 0; l = OMBREL_light_get_next_light(l)) {
+        // Its node says whether its marker is hidden.
         const int32_t marker = SceneLights ? SceneLights->GetLightGrp(l) : 0;
-        // Each light gets the marker of its type.
-        if (marker == 0 && SceneLights) SceneLights->Add(l, OMBREL_light_get_type_of_light(l) & 1);
+        if (getsMarker(l)) SceneLights->Add(l, markerType(l));
         const bool hidden = marker != 0 && OMBREL_group_is_disable(marker) == 1;
         trwLight->Add(kFolder, KeyedTree::NodeKey(kLightKind, l), GetEntityName(l),
                       hidden ? "Light Invisible" : "Light");

@@ -38,9 +38,7 @@ void recordCreation() {
 void Form1::CreateNewLight(int32_t Kind) {
     using namespace Globals;
     // The light and its marker.
-    if (!core::RoomForObjects(1 + entities::MarkerObjects(Kind == 1 ? entities::DirectionalShape()
-                                                                     : entities::OmniShape())))
-        return;
+    if (!core::RoomForObjects(1 + entities::MarkerObjects(LightGrp::ShapeFor(Kind)))) return;
     const std::string name = scene::GetNewLightName();
     const double origin[3] = {0, 0, 0};
     const int32_t light = OMBREL_light_create(name.c_str(), origin);
@@ -84,13 +82,9 @@ void Form1::CreateNewBackground() {
     const std::string name = scene::GetNewBkgName();
     const std::vector<std::string> chosen = Globals::GetOpenedBitmapFile(false);
     if (chosen.empty()) return;
-    // Its picture and itself.
-    if (!core::RoomForObjects(2)) return;
-    const int32_t bitmap = textures::LoadBitmapFile(chosen.front(), -1);
-    if (bitmap == 0) {
-        platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
-        return;
-    }
+    // Its picture, where the world does not hold it yet, and itself.
+    const int32_t bitmap = textures::LoadBitmapOrSay(chosen.front(), -1, 1);
+    if (bitmap == 0) return;
     const int32_t background = OMBREL_background_create(name.c_str(), bitmap);
     OMBREL_background_set_save_flag(background, 1);
     OMBREL_background_set_bottom(background, -5500.0);

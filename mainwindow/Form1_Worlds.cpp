@@ -3,6 +3,7 @@
 #include "Form1.h"
 
 #include "core/BoundingBox.h"
+#include "core/CoreError.h"
 #include "core/Camera.h"
 #include "core/EngineReason.h"
 #include "core/Globals.h"
@@ -24,6 +25,7 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/DragInProgress.h"
+#include "undo/MergedEntities.h"
 #include "views/PicWindow.h"
 
 #include <QComboBox>
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -46,6 +49,10 @@ constexpr int32_t kSaveWorld = 0x1203;
 constexpr int32_t kLoadEditor = 4;
 // Extents this small are rounding, not a world: the views need a real distance.
 constexpr double kNoExtent = 1e-9;
+// The view each view camera serves: view 1 gets "camera3", as the views were
+// numbered clockwise after the names.
+constexpr std::array<int, 4> kViewOfCamera = {0, 2, 3, 1};
+constexpr int64_t kViewCameras = static_cast<int64_t>(kViewOfCamera.size());
 
 // Puts a flag back on every way out of a scope.
 class RestoreOnExit {
@@ -97,18 +104,23 @@ void informationBox(const std::string& text) {
     platform::msgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
 
+int32_t existingRootGrp() { return OMBREL_group_get_using_name(kRootGroupName); }
+
 }  // namespace
 
 void Form1::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
 void Form1::createViewCameras() {
-    // View 1 gets "camera3": the views were numbered clockwise after the names.
-    static const int viewOf[4] = {0, 2, 3, 1};
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < kViewOfCamera.size(); ++i) {
         const std::string name = "camera" + std::to_string(i);
-        Globals::ViewCams[static_cast<std::size_t>(viewOf[i])]->lngSceneCamera = OMBREL_camera_create(name.c_str());
+        const int32_t camera = OMBREL_camera_create(name.c_str());
+        // Their room was counted with the world's: no view is left without its camera.
+        if (camera == 0) core::raiseError("The view camera " + name + " could not be made: " + core::EngineReason());
+        Globals::ViewCams[static_cast<std::size_t>(kViewOfCamera[i])]->lngSceneCamera = camera;
     }
 }
+
+int64_t Form1::markerObjectsToAdd() const { return cameraMarkerObjectsToAdd() + lightMarkerObjectsToAdd(); }
 
 void Form1::releaseCardToggle() {
     if (ToolbarButtonValue("3D Card Toggle") == 1) SetToolbarButtonValue("3D Card Toggle", 0);
@@ -171,9 +183,23 @@ void Form1::LoadWorld(const std::string& FileName) {
         if (!core::ReportedWorldFull(reason)) informationBox(core::WithReason("Error Loading World", reason));
         return;
     }
+    // Every camera of the file is the world's: each gets its marker below.
+    SetSaveFlagOnAll();
+    // The editor's own objects: a root group where the file has none, the
+    // markers and the view cameras. A world that leaves no room for them goes
+    // as one the engine refused goes, said full with what the whole Open needs.
+    const int64_t own = (existingRootGrp() == 0 ? 1 : 0) + markerObjectsToAdd() + kViewCameras;
+    if (OMBREL_ext_check_room(own) != 0) {
+        const int64_t left = OMBREL_ext_get_object_room();
+        OMBREL_engine_close();
+        const int64_t needed = OMBREL_ext_get_object_room() - left + own;
+        mnuCloseFile_Click();
+        wait.end();
+        core::RoomForObjects(needed);
+        return;
+    }
     RootGrp = GetWorldRootGrp();
     SetGroupOrientation(RootGrp);
-    SetSaveFlagOnAll();
     WorldSize = GetWorldSize();
     CurrWorldFile = FileName;
     recordWorldFile();
@@ -195,6 +221,13 @@ void Form1::NewWorld() {
     UnloadWorld();
     ResetControls();
     const int32_t result = OMBREL_engine_load_world(nullptr, nullptr, nullptr, kLoadEditor);
+    // The root group and the view cameras.
+    if (result != -1 && OMBREL_ext_check_room(1 + kViewCameras) != 0) {
+        OMBREL_engine_close();
+        mnuCloseFile_Click();
+        core::RoomForObjects(1 + kViewCameras);
+        return;
+    }
     RootGrp = OMBREL_group_create(kRootGroupName);
     if (result == -1) {
         informationBox("Error Starting New World");
@@ -302,6 +335,19 @@ void Form1::AddWorld(const std::string& FileName, const std::array<double, 3>& L
     const std::string bitmaps = GetFolderOfPath(FileName) + "bitmaps";
     AddedWorldRootGrp = OMBREL_engine_add_world(FileName.c_str(), "", bitmaps.c_str(), Location.data());
     if (AddedWorldRootGrp == 0) {
+        AddedWorldFailure = core::EngineReason();
+        return;
+    }
+    // The markers of its cameras and lights are the editor's own objects: a merge
+    // that leaves no room for them is taken back whole, its failure saying what
+    // the whole merge needs.
+    const int64_t markers = markerObjectsToAdd();
+    if (OMBREL_ext_check_room(markers) != 0) {
+        const int64_t left = OMBREL_ext_get_object_room();
+        undo::DestroyForGood(WorldEntities::AddedSince(before));
+        OMBREL_group_delete_members(AddedWorldRootGrp);
+        AddedWorldRootGrp = 0;
+        OMBREL_ext_check_room(OMBREL_ext_get_object_room() - left + markers);
         AddedWorldFailure = core::EngineReason();
         return;
     }
@@ -451,7 +497,7 @@ void Form1::ExitProgram() {
 }
 
 int32_t Form1::GetWorldRootGrp() {
-    const int32_t existing = OMBREL_group_get_using_name(kRootGroupName);
+    const int32_t existing = existingRootGrp();
     if (existing != 0) return existing;
     const int32_t root = OMBREL_group_create(kRootGroupName);
     for (int32_t g = OMBREL_group_get_first_group(); g != 0; g = OMBREL_group_get_next(g))

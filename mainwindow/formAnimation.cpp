@@ -331,10 +331,7 @@ void formAnimation::cmdInsert_Click() {
 
 void formAnimation::InsertFrame(const std::string& path) {
     if (path.empty()) return;
-    if (textures::LoadBitmapFile(path, -1) == 0) {
-        platform::msgBox(textures::UnsupportedBitmapMessage(), platform::MsgButtons::OK, platform::MsgIcon::Information);
-        return;
-    }
+    if (textures::LoadBitmapOrSay(path, -1) == 0) return;
     textures::FrameRecord record{path, textures::InsertedFrameTime, textures::NoTransparentColour};
     QTreeWidgetItem* selected = trwAnim->SelectedItem();
     if (const int32_t after = FrameIdOf(selected))
@@ -422,7 +419,9 @@ void formAnimation::cmdOk_Click() {
     int32_t failed = 0;
     const int32_t written = textures::WriteAnimation(CurrMode, Anim, name, frames_, &failed);
     if (written == 0) {
-        // Nothing was written; the frame that cannot be had is shown.
+        // Nothing was written; the frame that cannot be had is shown (a full
+        // world was said already).
+        if (failed == 0) return;
         if (trwAnim->Exists(frameKey(failed))) trwAnim->SetSelectedItem(FrameNode(failed));
         platform::msgBox(textures::UnsupportedBitmap, platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;

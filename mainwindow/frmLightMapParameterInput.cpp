@@ -1,6 +1,8 @@
 #include "frmLightMapParameterInput.h"
 
+#include "core/EngineReason.h"
 #include "core/Globals.h"
+#include "core/ObjectRoom.h"
 #include "platform/NumericField.h"
 #include "platform/clock.h"
 #include "platform/end_signals.h"
@@ -277,8 +279,13 @@ void frmLightMapParameterInput::ComputeLightMaps() {
     showProgress();
 
     // The workers compute ahead in the walk's order; each create call below
-    // claims the next polygon's values.
-    OMBREL_ext_lightmap_begin(RootGrp, MaxMapSize, MinMapSize, SamplingRate, RaytracingFlag, LightMapNumber);
+    // claims the next polygon's values. The batch counts its maps first: a world
+    // too full for them gets none.
+    if (OMBREL_ext_lightmap_begin(RootGrp, MaxMapSize, MinMapSize, SamplingRate, RaytracingFlag, LightMapNumber) != 0 &&
+        core::ReportedWorldFull(core::EngineReason())) {
+        done(QDialog::Rejected);
+        return;
+    }
     const BatchGuard batch;
     const FlagGuard computing(Computing);
     AbortRequested = false;

@@ -8,6 +8,7 @@
 #include "world_lists.h"
 
 #include "ombrel_bitmap.h"
+#include "ombrel_ext.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,6 +27,12 @@ void showNewPicture(const World& w, const std::string& path, const std::shared_p
     w.bitmaps.forEach([&](int32_t h) {
         if (Bitmap* b = lookup<Bitmap>(h); b && !b->isLightMap && b->resolvedPath == path) b->image = image;
     });
+}
+
+// The bitmap a load of the file (found already) with the index gives back
+// instead of making one, or 0.
+int32_t heldForLoad(const World& w, const std::string& resolved, int32_t transparentIndex) {
+    return findFileBitmap(w, &Bitmap::resolvedPath, resolved, transparentIndex, false);
 }
 
 const Image& imageOf(const Bitmap& b) {
@@ -81,12 +88,15 @@ OMBREL_API int32_t OMBREL_bitmap_load(const char* file, int32_t transparent_inde
         const std::string reference = text(file);
         auto resolved = resolveBitmapFile(reference, w.bitmapFolder);
         if (!resolved) throw ApiError("cannot find bitmap file " + reference);
+        const int32_t held = heldForLoad(w, *resolved, transparent_index);
+        // A full world is said before a picture is decoded for nothing.
+        if (!held) state().handles.needRoom(1);
         // The decoded picture is shared while the file keeps its size and time; a
         // changed file is read again, so one file never shows two pictures.
         std::shared_ptr<Image> image = loadImageFile(*resolved);
         if (!image || image->width <= 0 || image->height <= 0) throw ApiError("cannot read bitmap file " + *resolved);
         showNewPicture(w, *resolved, image);
-        if (int32_t existing = findFileBitmap(w, &Bitmap::resolvedPath, *resolved, transparent_index, false)) return existing;
+        if (held) return held;
         Bitmap& b = createObject<Bitmap>();
         b.name = bitmapNameOf(*resolved);
         b.resolvedPath = *resolved;
@@ -94,6 +104,17 @@ OMBREL_API int32_t OMBREL_bitmap_load(const char* file, int32_t transparent_inde
         b.transparentIndex = transparent_index;
         w.bitmaps.append(b.handle);
         return b.handle;
+    });
+}
+
+OMBREL_API int32_t OMBREL_ext_bitmap_load_objects(const char* file, int32_t transparent_index) {
+    return guarded(__func__, -1, [&] {
+        const World& w = needWorld();
+        if (!validIndex(transparent_index))
+            throw ApiError("transparent index " + std::to_string(transparent_index) + " outside -1..255");
+        const auto resolved = resolveBitmapFile(text(file), w.bitmapFolder);
+        // A file not found makes nothing: its load fails for that.
+        return resolved && !heldForLoad(w, *resolved, transparent_index) ? 1 : 0;
     });
 }
 

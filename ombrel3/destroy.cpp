@@ -37,6 +37,7 @@ void destroyGroupTree(int32_t group) {
     Group* top = lookup<Group>(group);
     if (!top) return;
     World& w = needWorld();
+    const uint64_t erasedBefore = state().handles.erasures();
     touchTotals(top->father);
     if (Group* father = lookup<Group>(top->father)) father->children.erase(group);
     std::vector<int32_t> doomed = subtreeGroups(group, true);
@@ -56,6 +57,7 @@ void destroyGroupTree(int32_t group) {
     if (gone.count(w.renderGroup)) w.renderGroup = 0;
     touchBindings();
     touchWorld();
+    if (state().handles.erasures() - erasedBefore >= kManyObjects) giveBackFreedMemory();
 }
 
 }  // namespace ombrel

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <sstream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ombrel {
 
 EngineState& state() {
@@ -33,6 +37,13 @@ void closeWorld() {
     s.handles.eraseAllExcept(Kind::Surface);
     s.world.reset();
     clearImageCache();
+    giveBackFreedMemory();
+}
+
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 void touchWorld() {

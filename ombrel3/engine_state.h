@@ -60,6 +60,12 @@ double clockSeconds();
 
 // Destroys the world and every object but the host's surfaces.
 void closeWorld();
+// After many objects went at once (a world closed, a refused load undone, a
+// large tree destroyed): the memory they held goes back to the system instead
+// of staying with the process for a world that may never come.
+void giveBackFreedMemory();
+// Objects destroyed in one go beyond this many give their memory back.
+constexpr uint64_t kManyObjects = uint64_t{1} << 16;
 
 // Marks a group's own polygons changed in shape: every cache of the group is
 // rebuilt when next needed, and the totals of its fathers are redone.

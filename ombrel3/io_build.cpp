@@ -99,6 +99,7 @@ ImportBuilder::~ImportBuilder() {
         table.erase(h);
     }
     touchWorld();
+    if (created_.size() >= kManyObjects) giveBackFreedMemory();
 }
 
 void ImportBuilder::commit() {

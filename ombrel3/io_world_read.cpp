@@ -642,19 +642,21 @@ public:
             if (errno != EINTR) throw ApiError("cannot read " + path_);
         }
     }
-    // The objects the file makes, read without moving.
+    // The objects the file makes, read without moving, a block at a time.
     std::size_t objectsMade() const {
-        constexpr std::size_t kBlock = std::size_t{1} << 20;
-        const auto block = std::make_unique<char[]>(kBlock);
-        WorldObjectTally tally;
-        for (off_t at = 0;;) {
-            const ssize_t n = ::pread(fd_, block.get(), kBlock, at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw ApiError("cannot read " + path_);
-            if (n == 0) return tally.count();
-            tally.feed({block.get(), static_cast<std::size_t>(n)});
-            at += n;
-        }
+        off_t at = 0;
+        TextCursor in(
+            [this, &at](char* into, std::size_t room) {
+                for (;;) {
+                    const ssize_t n = ::pread(fd_, into, room, at);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n < 0) throw ApiError("cannot read " + path_);
+                    at += n;
+                    return static_cast<std::size_t>(n);
+                }
+            },
+            size_, path_);
+        return ombrel::objectsMade(in);
     }
 
 private:

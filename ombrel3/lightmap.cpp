@@ -453,7 +453,16 @@ bool takeOffMaps(Polygon& p) {
     return true;
 }
 
+// A map of the polygon's own goes before its next one is made.
+bool ownsMap(const Polygon& p) { return p.ownsSecond && lookup<Bitmap>(p.secondBitmap); }
+
+// What installing the job's map changes in the count of objects: its own map
+// released, a new one made where a light reaches it.
+int64_t mapsMadeBy(const Polygon& p, const Job& job) { return (job.lights.empty() ? 0 : 1) - (ownsMap(p) ? 1 : 0); }
+
 int32_t install(Polygon& p, const Job& job, const std::vector<uint8_t>& values, int32_t number) {
+    // Counted before the polygon's maps come off: a full world leaves it as it was.
+    if (mapsMadeBy(p, job) > 0) state().handles.needRoom(1);
     if (job.lights.empty()) {
         // No enabled light: no map, and live lighting again instead of an old map.
         if (takeOffMaps(p)) touchGroupLook(p.group);
@@ -511,15 +520,22 @@ public:
         if (ctx_.rayTracing) ctx_.occluders = occludersOf(group);
         const std::vector<int32_t> walk = walkPolygons(group);
         jobs_.reserve(walk.size());
+        // The maps the batch holds at its most, in the order it installs them.
+        int64_t held = 0, most = 0;
         for (int32_t h : walk) {
             const Polygon* p = lookup<Polygon>(h);
             if (!p) continue;
             Job job;
             frameJob(*p, params, job);
-            if (!job.degenerate) bindJobLights(*p, indexOf, job);
+            if (!job.degenerate) {
+                bindJobLights(*p, indexOf, job);
+                held += mapsMadeBy(*p, job);
+                most = std::max(most, held);
+            }
             index_.emplace(h, jobs_.size());
             jobs_.push_back(std::move(job));
         }
+        state().handles.needRoom(static_cast<std::size_t>(most));
         values_.resize(jobs_.size());
         done_.assign(jobs_.size(), 0);
         const unsigned n = workerThreadCount();

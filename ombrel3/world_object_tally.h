@@ -1,11 +1,13 @@
 // How many objects a world file in our text format makes, counted from the
-// first words of its lines, without building any: a load that the world cannot
-// hold is refused before it makes anything.
+// first words of its records without building any: a load that the world cannot
+// hold is refused before it makes anything. The records are read by the
+// reader's own cursor, so blanks, tabs and line ends count as they do for it.
 #ifndef OMBREL3_WORLD_OBJECT_TALLY_H
 #define OMBREL3_WORLD_OBJECT_TALLY_H
 
+#include "io_text.h"
+
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace ombrel {
@@ -14,18 +16,9 @@ namespace ombrel {
 // file holds at most its size over this many objects, give or take its last line.
 constexpr std::size_t kFewestRecordBytes = 14;
 
-class WorldObjectTally {
-public:
-    // The text in order, in pieces cut anywhere (a line may span pieces).
-    void feed(std::string_view text);
-    // Objects of the text fed so far, its last line included.
-    std::size_t count() const;
-
-private:
-    // The first bytes of the line being read: enough to tell its kind.
-    std::string head_;
-    std::size_t count_ = 0;
-};
+// The objects of the records from the cursor's next line up to the "end"
+// record, where the reader stops.
+std::size_t objectsMade(TextCursor& in);
 
 // The objects a whole world text makes; 0 for an .x file, whose count is not
 // known without building it.

@@ -1,13 +1,17 @@
 #include "AnimationFrames.h"
 
+#include "TextureCommands.h"
+
 #include "core/EntityProcedures.h"
 #include "core/GroupPolygonProcedures.h"
+#include "core/ObjectRoom.h"
 #include "core/StringProcedures.h"
 #include "core/WaitState.h"
 
 #include "ombrel.h"
 
 #include <cmath>
+#include <set>
 #include <utility>
 
 namespace textures {
@@ -129,21 +133,53 @@ AnimationFrames ReadAnimation(int32_t animation) {
 
 int32_t WriteAnimation(int32_t mode, int32_t animation, const std::string& name, const AnimationFrames& frames,
                        int32_t* failedId) {
+    if (failedId) *failedId = 0;
     // Every bitmap first, so a frame that cannot be had changes nothing. One
     // wait for them all: a frame's picture may be a photo to decode.
     Globals::WaitState wait;
+    // The pictures as they are first, each counted once: their palettes give
+    // the indices of the frames' transparent colours.
+    std::set<std::string> files;
+    int64_t objects = 0;
+    for (int32_t d = 1; d <= DirectionCount; ++d)
+        for (const Frame& f : frames.Direction(d))
+            if (files.insert(f.Record.File).second) objects += BitmapLoadObjects(f.Record.File, -1);
+    if (!core::RoomForObjects(objects)) return 0;
     std::array<std::vector<int32_t>, DirectionCount> bitmaps;
     for (int32_t d = 1; d <= DirectionCount; ++d)
         for (const Frame& f : frames.Direction(d)) {
-            const std::string& file = f.Record.File;
-            int32_t bitmap = FrameBitmap(file, -1);
-            if (bitmap != 0) bitmap = FrameBitmap(file, TransparentIndexOf(f.Record.Colour, bitmap));
+            const int32_t bitmap = FrameBitmap(f.Record.File, -1);
             if (bitmap == 0) {
                 if (failedId) *failedId = f.Id;
                 return 0;
             }
             bitmaps[static_cast<std::size_t>(d - 1)].push_back(bitmap);
         }
+    // Then the pictures keyed with the frames' colours, and a new animation.
+    std::set<std::pair<std::string, int32_t>> keyed;
+    objects = mode == 0 ? 1 : 0;
+    for (int32_t d = 1; d <= DirectionCount; ++d) {
+        const std::vector<Frame>& list = frames.Direction(d);
+        const std::vector<int32_t>& plain = bitmaps[static_cast<std::size_t>(d - 1)];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int32_t index = TransparentIndexOf(list[i].Record.Colour, plain[i]);
+            if (index != -1 && keyed.insert({list[i].Record.File, index}).second)
+                objects += BitmapLoadObjects(list[i].Record.File, index);
+        }
+    }
+    if (!core::RoomForObjects(objects)) return 0;
+    for (int32_t d = 1; d <= DirectionCount; ++d) {
+        const std::vector<Frame>& list = frames.Direction(d);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            int32_t& bitmap = bitmaps[static_cast<std::size_t>(d - 1)][i];
+            const int32_t index = TransparentIndexOf(list[i].Record.Colour, bitmap);
+            if (index != -1) bitmap = FrameBitmap(list[i].Record.File, index);
+            if (bitmap == 0) {
+                if (failedId) *failedId = list[i].Id;
+                return 0;
+            }
+        }
+    }
     if (mode == 0) {
         animation = OMBREL_animation_create(name.c_str());
         OMBREL_animation_set_save_flag(animation, 1);

@@ -80,7 +80,8 @@ AnimationFrames ReadAnimation(int32_t animation);
 // mode 1 empties the animation and fills it again. Every frame's bitmap is
 // loaded with its transparent index before anything is written: a frame whose
 // file no longer loads leaves the engine untouched and answers 0 with its place
-// in failedId. Returns the animation.
+// in failedId; a world too full for the pictures and the animation answers 0
+// with failedId 0, the message shown. Returns the animation.
 int32_t WriteAnimation(int32_t mode, int32_t animation, const std::string& name, const AnimationFrames& frames,
                        int32_t* failedId = nullptr);
 

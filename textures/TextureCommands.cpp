@@ -6,6 +6,7 @@
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/ObjectRoom.h"
 #include "core/WindowHooks.h"
 #include "core/WaitState.h"
 #include "platform/prompts.h"
@@ -14,6 +15,7 @@
 
 #include "ombrel.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace textures {
@@ -66,13 +68,28 @@ void forEachTargetPolygon(int32_t Index, const std::vector<int32_t>& groups, Pol
 
 }  // namespace
 
-std::string UnsupportedBitmapMessage() { return core::WithReason(UnsupportedBitmap, core::EngineReason()); }
-
 int32_t LoadBitmapFile(const std::string& path, int32_t transparentIndex) {
     // A camera's photo takes about a second to decode.
     Globals::WaitState wait;
     const int32_t bitmap = OMBREL_bitmap_load(path.c_str(), transparentIndex);
     wait.end();
+    return bitmap;
+}
+
+int64_t BitmapLoadObjects(const std::string& path, int32_t transparentIndex) {
+    // An index the engine refuses makes nothing: the load says why.
+    return std::max(0, OMBREL_ext_bitmap_load_objects(path.c_str(), transparentIndex));
+}
+
+void ReportFailedBitmapLoad() {
+    const std::string reason = core::EngineReason();
+    if (!core::ReportedWorldFull(reason)) inform(core::WithReason(UnsupportedBitmap, reason));
+}
+
+int32_t LoadBitmapOrSay(const std::string& path, int32_t transparentIndex, int64_t others) {
+    if (!core::RoomForObjects(BitmapLoadObjects(path, transparentIndex) + others)) return 0;
+    const int32_t bitmap = LoadBitmapFile(path, transparentIndex);
+    if (bitmap == 0) ReportFailedBitmapLoad();
     return bitmap;
 }
 
@@ -129,9 +146,7 @@ int32_t LoadNewBitmap() {
     if (chosen.empty()) return 0;
     const std::string& path = chosen.front();
     if (OMBREL_bitmap_get_handle(path.c_str(), -1) != 0) return 0;
-    const int32_t bitmap = LoadBitmapFile(path, -1);
-    if (bitmap == 0) inform(UnsupportedBitmapMessage());
-    return bitmap;
+    return LoadBitmapOrSay(path, -1);
 }
 
 bool ClearHistoryNaming(int32_t handle) {
@@ -211,11 +226,8 @@ UpdateResult UpdateBitmapFromFile(int32_t bitmap) {
         return {UpdateResult::Missing, bitmap};
     }
     // Nothing is unloaded first: a file that no longer reads leaves every user as it was.
-    const int32_t loaded = LoadBitmapFile(path, OMBREL_bitmap_get_transparent_index(bitmap));
-    if (loaded == 0) {
-        inform(UnsupportedBitmapMessage());
-        return {UpdateResult::Unsupported, bitmap};
-    }
+    const int32_t loaded = LoadBitmapOrSay(path, OMBREL_bitmap_get_transparent_index(bitmap));
+    if (loaded == 0) return {UpdateResult::Unsupported, bitmap};
     if (loaded == bitmap) return {UpdateResult::Refreshed, bitmap};
     MoveBitmapUsers(CollectBitmapUsers(bitmap), loaded);
     if (Globals::UndoRedoStack) Globals::UndoRedoStack->ReplaceHandleInRecords(bitmap, loaded);

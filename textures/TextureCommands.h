@@ -24,12 +24,19 @@ inline constexpr const char* ClearHistoryQuestion =
     "This action cannot be undone. All previous undo's will be cleared!. Do you wish to continue?";
 inline constexpr const char* UpdateFileMissing = "The file has been moved or deleted. Updating failed!";
 
-// UnsupportedBitmap with the engine's reason below it; read right after the load that failed.
-std::string UnsupportedBitmapMessage();
-
 // Loads a picture file under the wait state, over before the caller reports a
 // refusal: the bitmap's handle, or 0 with the engine's reason.
 int32_t LoadBitmapFile(const std::string& path, int32_t transparentIndex);
+
+// The objects a load of the picture file with the transparent index makes: none
+// where the world holds that picture already.
+int64_t BitmapLoadObjects(const std::string& path, int32_t transparentIndex);
+// After a load that failed: the full world in its words, otherwise
+// "Unsupported bitmap." with the engine's reason.
+void ReportFailedBitmapLoad();
+// A load counted first, with `others` objects the caller makes beside it: the
+// bitmap's handle, or 0 with the full world or the refusal shown.
+int32_t LoadBitmapOrSay(const std::string& path, int32_t transparentIndex, int64_t others = 0);
 
 // The colour an animation's polygons get when it is deleted: a light blue.
 inline constexpr int32_t ClearedAnimationRed = 100, ClearedAnimationGreen = 100, ClearedAnimationBlue = 255;
@@ -42,8 +49,8 @@ inline constexpr int32_t ClearedAnimationRed = 100, ClearedAnimationGreen = 100,
 bool ApplyTextureToSel(int32_t Index, const TextureNode& node);
 
 // A bitmap file chosen and loaded: its handle, or 0 when the dialog was
-// cancelled, the file is loaded already, or it does not load ("Unsupported
-// bitmap." shown).
+// cancelled, the file is loaded already, the world is full or the file does not
+// load (said as LoadBitmapOrSay says it).
 int32_t LoadNewBitmap();
 
 // Asks whether the undo history may be cleared when one of its records keeps
@@ -82,8 +89,8 @@ struct UpdateResult {
 // Reloads the bitmap from its file (name + ".bmp", else ".jpg") with its
 // transparent index. The same file keeps its handle (its picture refreshed in
 // place); another file gets a new handle, to which the users and the history's
-// records move before the old bitmap goes. A missing or unreadable file changes
-// nothing and is reported.
+// records move before the old bitmap goes. A missing or unreadable file, or one
+// a full world cannot take, changes nothing and is reported (Unsupported).
 UpdateResult UpdateBitmapFromFile(int32_t bitmap);
 
 }  // namespace textures

@@ -4,11 +4,13 @@
 #include "TexturePicture.h"
 
 #include "AnimationFrames.h"
+#include "TextureCommands.h"
 
 #include "core/CoreError.h"
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
+#include "core/ObjectRoom.h"
 #include "core/WindowHooks.h"
 #include "platform/colour.h"
 #include "platform/error_trap.h"
@@ -195,6 +197,8 @@ void formTrnsClrPcr::SetTransColor() {
     const int32_t polygon = SelPols[1], group = CurrSelEntityHandle;
     const int32_t index = RgbToBitmapIndex(Color, PickerBitmap);
     if (index == -1) return;  // not a colour of the picture
+    // The picture keyed with the colour, where the world does not hold it yet.
+    if (!core::RoomForObjects(BitmapLoadObjects(PickerBitmapName, index))) return;
     const std::vector<int32_t> before = undo::LoadedBitmaps();
     const int32_t keyed = FrameBitmap(PickerBitmapName, index);
     if (keyed == 0) core::raiseError("The bitmap " + PickerBitmapName + " could not be loaded again");

@@ -1,9 +1,11 @@
-// Commands that make objects (Triangulate, Duplicate, Extrude, Cut, a new box,
-// Add World) in a world near the engine's limit (lowered for the
-// test): each is refused with one message naming the full world, what it needs
-// and what the world can hold, and leaves the world, the history and the room as
-// they were; with the room it needs, it is made as usual.
+// Commands that make objects (Triangulate, Duplicate, Extrude, Cut, each shape
+// of the Create panel, Add World) in a world near the engine's limit (lowered
+// for the test): each is refused one object short of what it makes with one
+// message naming the full world, what it needs and what the world can hold,
+// leaving the world, the history and the room as they were; with exactly the
+// room it needs, it is made.
 #include "EditorFixture.h"
+#include "room_boundary.h"
 #include "saved_world.h"
 
 #include "core/Globals.h"
@@ -95,9 +97,10 @@ public:
         form().picWindow_MouseMove(kView, 1, 0, static_cast<float>(to[0]), static_cast<float>(to[1]));
         form().picWindow_MouseUp(kView, 1, 0, static_cast<float>(to[0]), static_cast<float>(to[1]));
     }
-    void createBox(bool refused) {
+    // The Create panel's shape of shape_, with its usual values.
+    void createShape(bool refused) {
         form().cmbObj->setCurrentText("New Object");
-        form().cmbNewObjType->setCurrentText("BOX");
+        form().cmbNewObjType->setCurrentText(QString::fromStdString(shape_));
         form().cmbNewObjType_Change();
         if (refused) platform_.prompts.answer(platform::MsgResult::OK);
         form().cmdCreate->click();
@@ -113,48 +116,43 @@ public:
 
 protected:
     int32_t walls_ = 0;
+    std::string shape_;
 };
 
 }  // namespace
 
-TEST_F(FullWorldCommandsTest, ACommandTheWorldCannotHoldIsRefusedWithAMessageAndChangesNothing) {
+TEST_F(FullWorldCommandsTest, EachCommandIsRefusedOneObjectShortOfWhatItMakesAndMadeAtItsCount) {
     struct Case {
         const char* command;
         bool polygons;  // run on the selected squares, in polygon mode
+        const char* shape;
         void (FullWorldCommandsTest::*run)(bool refused);
     };
     const Case cases[] = {
-        {"Triangulate", false, &FullWorldCommandsTest::triangulate},
-        {"Duplicate", false, &FullWorldCommandsTest::duplicateTwice},
-        {"Extrude", true, &FullWorldCommandsTest::extrude},
-        {"Cut", true, &FullWorldCommandsTest::cut},
-        {"Create a box", false, &FullWorldCommandsTest::createBox},
+        {"Triangulate", false, "", &FullWorldCommandsTest::triangulate},
+        {"Duplicate", false, "", &FullWorldCommandsTest::duplicateTwice},
+        {"Extrude", true, "", &FullWorldCommandsTest::extrude},
+        {"Cut", true, "", &FullWorldCommandsTest::cut},
+        {"Create a plane", false, "PLANE", &FullWorldCommandsTest::createShape},
+        {"Create a box", false, "BOX", &FullWorldCommandsTest::createShape},
+        {"Create a sphere", false, "SPHERE", &FullWorldCommandsTest::createShape},
+        {"Create a cylinder", false, "CYLINDER", &FullWorldCommandsTest::createShape},
+        {"Create a cone", false, "CONE", &FullWorldCommandsTest::createShape},
+        {"Create a torus", false, "TORUS", &FullWorldCommandsTest::createShape},
     };
     Form1& f = StartEditor();
+    int saves = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        openWalls();
-        if (c.polygons) selectSquares();
-        ActionUndoRedo* history = UndoRedoStack->Retrive();
-        const std::string before = SavedWorldText(f, platform_, tempPath(std::string(c.command) + " before.wld"));
-
-        OMBREL_ext_limit_object_room(kRoom);
-        EXPECT_NO_THROW((this->*c.run)(true));
-        ASSERT_FALSE(platform_.prompts.shown().empty());
-        const std::string said = platform_.prompts.shown().back().text;
-        EXPECT_EQ(said.rfind("The world is full: this command needs ", 0), 0u) << said;
-        EXPECT_NE(said.find(" objects and the world can hold only 3 more."), std::string::npos) << said;
-        EXPECT_EQ(LastErrDescription, "") << "no error reached the trap";
-        EXPECT_EQ(OMBREL_ext_get_object_room(), kRoom) << "nothing was made and kept";
-        EXPECT_EQ(UndoRedoStack->Retrive(), history);
-        EXPECT_EQ(SavedWorldText(f, platform_, tempPath(std::string(c.command) + " after.wld")), before);
-
-        // The same command with the room it needs is made and recorded.
-        OMBREL_ext_limit_object_room(-1);
-        const int32_t polygons = polygonsInWorld();
-        (this->*c.run)(false);
-        EXPECT_GT(polygonsInWorld(), polygons);
-        EXPECT_NE(UndoRedoStack->Retrive(), history);
+        ExpectRefusedShortAndMadeAtCount(
+            {c.command,
+             [&] {
+                 openWalls();
+                 if (c.polygons) selectSquares();
+                 shape_ = c.shape;
+             },
+             [&](bool refused) { (this->*c.run)(refused); },
+             [&] { return SavedWorldText(f, platform_, tempPath("saved" + std::to_string(++saves) + ".wld")); }},
+            platform_.prompts);
     }
 }
 

@@ -1,5 +1,6 @@
 // A world at the engine's object limit: every call that makes objects counts them
 // first and, where they would not fit, makes none and says the world is full.
+#include "lightmap_helpers.h"
 #include "world_file_helpers.h"
 
 #include <functional>
@@ -160,6 +161,163 @@ TEST_F(ObjectRoom, AMeshMetPartWayIsRefusedLeavingNothing) {
 
     OMBREL_ext_limit_object_room(-1);
     EXPECT_NE(OMBREL_engine_add_world(file.c_str(), "", "", at), 0) << lastError();
+}
+
+// The text with each line started, its words parted and each line ended as
+// given: what the reader takes as blanks, outside the quoted strings.
+std::string laidOut(const std::string& text, const std::string& lineStart, const std::string& separator,
+                    const std::string& lineEnd) {
+    std::string out = lineStart;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && quoted && i + 1 < text.size()) {
+            out += c;
+            out += text[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            out += c;
+        } else if (c == ' ' && !quoted) {
+            out += separator;
+        } else if (c == '\n') {
+            out += lineEnd;
+            if (i + 1 < text.size()) out += lineStart;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A file laid out any way the reader takes is counted as it reads it: past the
+// room it is refused with its exact count before any record is read (a spoilt
+// record near its start would otherwise fail it for itself), and where it fits
+// it loads.
+TEST_F(ObjectRoom, FilesLaidOutAnyWayTheReaderTakesAreCountedBeforeAnyRecordIsRead) {
+    FileFolder folder;
+    const std::string saved = folder.file("house.wld");
+    ASSERT_EQ(OMBREL_engine_save(saved.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
+    const std::string text = readText(saved);
+    const auto made = [](const std::string& file) {
+        EXPECT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+        const int64_t empty = OMBREL_ext_get_object_room();
+        EXPECT_EQ(OMBREL_engine_load_world(file.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+        return empty - OMBREL_ext_get_object_room();
+    };
+    const int64_t needed = made(saved);
+    ASSERT_GT(needed, 10);
+
+    struct Case {
+        const char* name;
+        const char *lineStart, *separator, *lineEnd;
+    };
+    const Case cases[] = {
+        {"indented", "  \t ", " ", "\n"},
+        {"words parted by tabs", "", "\t", "\n"},
+        {"CR LF line ends", "", " ", "\r\n"},
+        {"all three", "\t", " \t", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.file(std::string(c.name) + ".wld");
+        const std::string layout = laidOut(text, c.lineStart, c.separator, c.lineEnd);
+        ASSERT_NE(layout, text);
+        writeText(file, layout);
+        const std::string spoilt = folder.file(std::string(c.name) + " spoilt.wld");
+        const std::size_t firstLineEnd = layout.find('\n') + 1;
+        writeText(spoilt, layout.substr(0, firstLineEnd) + c.lineStart + "atmosphere" + c.separator + "x" +
+                              c.lineEnd + layout.substr(firstLineEnd));
+        ASSERT_EQ(made(file), needed) << "the same world as the file with spaces";
+
+        for (const std::string& past : {file, spoilt}) {
+            ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+            OMBREL_ext_limit_object_room(static_cast<int32_t>(needed - 1));
+            EXPECT_EQ(OMBREL_engine_load_world(past.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+            EXPECT_NE(lastError().find(fullText(needed, needed - 1)), std::string::npos) << past << ": " << lastError();
+            EXPECT_EQ(OMBREL_ext_get_object_room(), needed - 1);
+            OMBREL_ext_limit_object_room(-1);
+        }
+
+        ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+        OMBREL_ext_limit_object_room(static_cast<int32_t>(needed));
+        EXPECT_EQ(OMBREL_engine_load_world(file.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+        EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
+        OMBREL_ext_limit_object_room(-1);
+    }
+}
+
+// A picture the world does not hold yet is counted before its file is decoded:
+// a full world is said as such, even for a file that would not decode; one the
+// world holds already is given back in a full world.
+TEST_F(ObjectRoom, APictureIsCountedBeforeItsFileIsRead) {
+    FileFolder folder;
+    const std::string held = folder.file("held.bmp"), other = folder.file("other.bmp");
+    const std::string junk = folder.file("junk.bmp"), missing = folder.file("missing.bmp");
+    writeBmp(held, 2, 2, {10, 20, 30});
+    writeBmp(other, 2, 2, {40, 50, 60});
+    writeText(junk, "not a picture");
+    const int32_t heldBitmap = OMBREL_bitmap_load(held.c_str(), -1);
+    ASSERT_NE(heldBitmap, 0) << lastError();
+
+    struct Case {
+        const std::string& file;
+        int32_t index;
+        int32_t objects;
+    };
+    const Case cases[] = {
+        {held, -1, 0}, {held, 7, 1}, {other, -1, 1}, {junk, -1, 1}, {missing, -1, 0}, {held, 256, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OMBREL_ext_bitmap_load_objects(c.file.c_str(), c.index), c.objects) << c.file << " " << c.index;
+
+    OMBREL_ext_limit_object_room(0);
+    EXPECT_EQ(OMBREL_bitmap_load(held.c_str(), -1), heldBitmap);
+    for (const std::string& file : {other, junk}) {
+        EXPECT_EQ(OMBREL_bitmap_load(file.c_str(), -1), 0);
+        EXPECT_NE(lastError().find(fullText(1, 0)), std::string::npos) << file << ": " << lastError();
+    }
+    OMBREL_ext_limit_object_room(1);
+    EXPECT_NE(OMBREL_bitmap_load(other.c_str(), -1), 0) << lastError();
+    EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
+    EXPECT_EQ(OMBREL_ext_bitmap_load_objects(other.c_str(), -1), 0);
+}
+
+// A light-map batch counts the maps it will hold at its most before it starts:
+// one short, it is refused and no polygon changes; at its count it makes them
+// all. Maps that replace the polygons' own need no room more.
+TEST_F(ObjectRoom, ALightMapBatchIsRefusedWholeOneMapShortAndMadeAtItsCount) {
+    OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR);
+    const int32_t lit = OMBREL_group_create("lit");
+    std::vector<int32_t> floor;
+    for (int i = 0; i < 3; ++i) floor.push_back(makeSquareFacingUp(lit, i * 10.0, 0, 0, 8));
+    plainLight("lamp", {10, 0, 20}, 0.2, 0.6);
+    const auto bake = [&] {
+        for (int32_t p : floor) EXPECT_NE(OMBREL_polygon_create_lightmap(p, 16, 1, 1, 0, 2), 0) << lastError();
+        OMBREL_ext_lightmap_end();
+    };
+    const auto maps = [] {
+        int n = 0;
+        for (int32_t b = OMBREL_bitmap_get_first_bitmap(); b != 0; b = OMBREL_bitmap_get_next(b)) ++n;
+        return n;
+    };
+
+    OMBREL_ext_limit_object_room(2);
+    EXPECT_EQ(OMBREL_ext_lightmap_begin(lit, 16, 1, 1, 0, 2), -1);
+    EXPECT_NE(lastError().find(fullText(3, 2)), std::string::npos) << lastError();
+    EXPECT_EQ(maps(), 0);
+    EXPECT_EQ(OMBREL_ext_get_object_room(), 2);
+
+    OMBREL_ext_limit_object_room(3);
+    ASSERT_EQ(OMBREL_ext_lightmap_begin(lit, 16, 1, 1, 0, 2), 0) << lastError();
+    bake();
+    EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
+    EXPECT_EQ(maps(), 3);
+
+    // Again in the full world: each polygon's new map takes its old one's place.
+    ASSERT_EQ(OMBREL_ext_lightmap_begin(lit, 16, 1, 1, 0, 2), 0) << lastError();
+    bake();
+    EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
+    EXPECT_EQ(maps(), 3);
 }
 
 }  // namespace

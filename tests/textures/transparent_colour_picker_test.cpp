@@ -230,6 +230,35 @@ TEST_F(PolygonPickerTest, ABitmapWithALongPathIsLoadedAgainWithItsWholeName) {
     EXPECT_EQ(OMBREL_polygon_get_bitmap_handle(top), deep);
 }
 
+// The picture keyed with the picked colour is counted before it is loaded: a
+// world with no room for it says so and keeps the polygon and the history as
+// they were; with room for the one picture, the colour is taken. (The picker
+// draws on a surface of its own while it is open: one object more.)
+TEST_F(PolygonPickerTest, AKeyedPictureTheWorldCannotHoldIsRefusedInWords) {
+    for (const int32_t room : {1, 2}) {
+        SCOPED_TRACE(room);
+        OMBREL_ext_limit_object_room(room);
+        platform_.prompts.answerWindow<formTrnsClrPcr>([&](formTrnsClrPcr& w) {
+            pickAt(w, 0.75);
+            if (room == 1) platform_.prompts.answer(platform::MsgResult::OK);
+            w.cmdOK_Click();
+        });
+        textures::PickPolygonTransparentColour(nullptr);
+        EXPECT_EQ(OMBREL_ext_get_object_room(), 1) << "the picker's surface went with it";
+        EXPECT_EQ(Globals::LastErrDescription, "");
+        if (room == 1) {
+            EXPECT_EQ(platform_.prompts.shown().back().text,
+                      "The world is full: this command needs 1 objects and the world can hold only 0 more.");
+            EXPECT_EQ(OMBREL_polygon_get_bitmap_handle(top), keyed);
+            EXPECT_EQ(recordsHeld(), 0);
+        } else {
+            EXPECT_EQ(OMBREL_bitmap_get_transparent_index(OMBREL_polygon_get_bitmap_handle(top)), 2);
+            EXPECT_EQ(recordsHeld(), 1);
+        }
+        OMBREL_ext_limit_object_room(-1);
+    }
+}
+
 TEST_F(PolygonPickerTest, APolygonWithoutABitmapIsSaidAndNoPickerOpens) {
     OMBREL_polygon_set_color_fill(top, 1, 2, 3);
     platform_.prompts.answer(platform::MsgResult::OK);
