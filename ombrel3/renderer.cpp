@@ -5,14 +5,13 @@
 #include "group_geometry.h"
 #include "lightmap_atlas.h"
 #include "mesh_pages.h"
+#include "render_ahead.h"
 #include "render_atlas.h"
 #include "render_buffers.h"
 #include "render_clip.h"
 #include "render_cull.h"
 #include "render_shaders.h"
-#include "task_pool.h"
-#include "thread_start.h"
-#include "worker_pool.h"
+#include "render_walk.h"
 #include "geom.h"
 #include "model.h"
 
@@ -21,17 +20,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ombrel {
@@ -577,13 +572,6 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
     m.glSerial = res().serial;
 }
 
-// Where the mesh is now: its motion since it was built.
-struct Placement {
-    Affine toWorld;  // built coordinates to world
-    Mat3 normals;    // carries its normals
-    Vec3 origin;     // the mesh origin, in the world
-};
-
 // Whether m only turns and scales alike in every direction.
 bool similarity(const Mat3& m) {
     double s = dot(m.c[0], m.c[0]), tol = 1e-9 * s;
@@ -757,63 +745,11 @@ void placeMesh(const MeshProgram& p, const View& v, const Placement& at) {
     setMatrix(p.normalModel, at.normals);
 }
 
-struct Visible {
-    const GroupMesh* mesh;
-    Placement at;       // where the mesh is
-    Placement drawnAt;  // what the vertex stage is given: at, or the eye for a cut mesh
-    GLuint vao;
-    const std::vector<MeshBatch>* batches;
-    const std::vector<MeshPolygon>* dynamicPolygons;
-    unsigned lit;  // kLit when its vertices carry lighting
-    bool cut;      // drawn from its triangles cut for the view
-    std::size_t gathered;  // its group's place in the call's gathered groups
-    int32_t culled = -1;   // where its batches' kept triangles are told in the frame's CulledFrame
-};
-
-// Per batch of a mesh whose small triangles were left out: where what is kept
-// of it lies in the frame's culled indices.
-struct CulledBatch {
-    uint32_t first = 0, count = 0;
-};
-
-struct CulledFrame {
-    std::vector<uint32_t> indices;
-    std::vector<CulledBatch> batches;  // a mesh's from its Visible::culled on
-};
-
-// What a mesh's check reads beyond its group: while it stays the same, a mesh
-// checked for one view of a call holds for the next.
-struct WalkKey {
-    const World* world = nullptr;
-    uint64_t serial = 0, pictures = 0, atlas = 0, erasures = 0;
-    int32_t normalsMode = 0;
-    bool atlasOn = false, pagesOn = false;
-    bool operator==(const WalkKey&) const = default;
-};
-
 WalkKey walkKey(const World* w) {
     const Resources& r = res();
     return {w, r.serial, w ? w->picturesVersion : 0, atlasGeneration(), state().handles.erasures(),
             state().normalsMode, r.atlasOn, r.pagesOn};
 }
-
-// A drawable group of the call, and its mesh once a view has seen it.
-struct GatheredGroup {
-    int32_t handle;
-    const Group* group;
-    Box3 box;  // its polygons with an area, in the world
-    GroupMesh* mesh = nullptr;
-    Placement at{};
-    uint64_t checkedAt = ~uint64_t{0};  // Resources::evictedBuilds when checked; never yet
-    // What drawing reads of the mesh, taken when it is checked: at ten thousand
-    // groups, reaching each mesh again in every view is a cache miss each.
-    GLuint vao = 0;
-    int32_t page = -1;
-    uint32_t pageFirstIndex = 0, slot = 0;
-    bool lit = false, lights = false;
-    bool oneBatch = false;  // in a page, one batch and nothing drawn one by one: batch is it
-    MeshBatch batch{};
-};
 
 void takeDrawing(GatheredGroup& s) {
     const GroupMesh& m = *s.mesh;
@@ -826,17 +762,6 @@ void takeDrawing(GatheredGroup& s) {
     s.oneBatch = m.page >= 0 && m.batches.size() == 1 && m.dynamicPolygons.empty();
     if (s.oneBatch) s.batch = m.batches.front();
 }
-
-}  // namespace
-
-struct SharedWalk::Kept {
-    bool gathered = false;
-    WalkKey key;
-    std::vector<GatheredGroup> groups;  // in the world's order, which decides between equal depths
-    Box3 worldBox;                      // of every drawable group, for the fog
-};
-
-namespace {
 
 SharedWalk::Kept& keptWalk() {
     // Its room is kept from call to call, as the list of what is visible is.
@@ -1086,104 +1011,6 @@ bool meshStale(const View& view, const World& w, GatheredGroup& s) {
            (exact && r.exact[s.handle].builds != m.builds);
 }
 
-// The meshes in view that are to be built again, built on the other cores
-// while the walk uploads the ones before them (only this thread holds the GL
-// context): a first render of a large world builds every mesh. By gathered
-// index, in order; none when fewer than two are stale. The light-map atlas
-// hands out its places in order: where it may place a light map, the walk
-// builds each mesh itself.
-class MeshesBuiltAhead {
-public:
-    MeshesBuiltAhead(const View& view, const World& w, SharedWalk::Kept& kept, LightMapAtlas* atlas)
-        : kept_(kept), atlas_(atlas) {
-        for (std::size_t i = 0; i < kept.groups.size(); ++i)
-            if (boxInView(view, kept.groups[i].box) && meshStale(view, w, kept.groups[i])) groups_.push_back(i);
-        if (groups_.size() < 2 || (atlas && anyLightMap(w))) {
-            groups_.clear();
-            return;
-        }
-        data_.resize(groups_.size());
-        ready_ = std::make_unique<std::atomic<bool>[]>(groups_.size());
-        for (std::size_t k = 0; k < groups_.size(); ++k) {
-            ready_[k] = false;
-            pendingHandles_.insert(kept.groups[groups_[k]].handle);
-        }
-        pool_.emplace("meshes", [this] { stop_ = true; });
-        const std::size_t workers = std::min<std::size_t>(workerThreadCount(), groups_.size());
-        for (std::size_t t = 1; t < workers; ++t)
-            if (!pool_->start([this] {
-                    while (!stop_ && buildOne()) {}
-                }))
-                break;
-    }
-
-    // The workers stop and are joined. A mesh built and never uploaded would pass
-    // for current: each one not taken is built again next time.
-    ~MeshesBuiltAhead() {
-        stop_ = true;
-        pool_.reset();
-        for (std::size_t k = taken_; k < groups_.size(); ++k) kept_.groups[groups_[k]].mesh->glSerial = 0;
-    }
-    MeshesBuiltAhead(const MeshesBuiltAhead&) = delete;
-    MeshesBuiltAhead& operator=(const MeshesBuiltAhead&) = delete;
-
-    // Whether the walk's group at gathered is the next one built ahead.
-    bool next(std::size_t gathered) const { return taken_ < groups_.size() && groups_[taken_] == gathered; }
-
-    // Whether the group's mesh is built ahead and not taken yet: a worker may be
-    // building it, and the walk uploads it when it comes to it.
-    bool pending(int32_t group) const { return pendingHandles_.count(group) != 0; }
-
-    // The next mesh, built here meanwhile if it is not ready; a worker's failure
-    // is thrown here.
-    MeshData take() {
-        const std::size_t k = taken_;
-        while (!ready_[k].load(std::memory_order_acquire)) {
-            if (pool_->failed()) pool_->finish();
-            if (!buildOne()) std::this_thread::yield();
-        }
-        ++taken_;
-        pendingHandles_.erase(kept_.groups[groups_[k]].handle);
-        return std::move(data_[k]);
-    }
-
-    // Joins the workers once the walk took every mesh; a worker's failure is
-    // thrown here, even when others built its share.
-    void finish() {
-        if (pool_) pool_->finish();
-    }
-
-private:
-    static bool anyLightMap(const World& w) {
-        bool found = false;
-        w.bitmaps.forEach([&](int32_t h) {
-            if (const Bitmap* b = lookup<Bitmap>(h); b && b->isLightMap) found = true;
-        });
-        return found;
-    }
-
-    // Claims the next mesh no thread has claimed and builds it; false when none is left.
-    bool buildOne() {
-        const std::size_t k = claimed_++;
-        if (k >= groups_.size()) return false;
-        GatheredGroup& s = kept_.groups[groups_[k]];
-        data_[k] = buildMesh(*s.group, *s.mesh, atlas_);
-        ready_[k].store(true, std::memory_order_release);
-        return true;
-    }
-
-    SharedWalk::Kept& kept_;
-    LightMapAtlas* atlas_;
-    std::vector<std::size_t> groups_;  // gathered indices, in order
-    std::vector<MeshData> data_;
-    std::unique_ptr<std::atomic<bool>[]> ready_;
-    std::unordered_set<int32_t> pendingHandles_;
-    std::atomic<std::size_t> claimed_{0};
-    std::atomic<bool> stop_{false};
-    std::size_t taken_ = 0;
-    std::optional<WorkerPool> pool_;
-};
-
 // Builds again the meshes a reused page sent out, and any those send out in turn;
 // not one being built ahead, which the walk uploads when it comes to it.
 void rebuildEvicted(std::vector<int32_t>& evicted, LightMapAtlas* atlas, const MeshesBuiltAhead& ahead) {
@@ -1232,63 +1059,6 @@ void writePlacements(const View& view, const std::vector<Visible>& visible, cons
         glBindTexture(GL_TEXTURE_BUFFER, r.placementTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, r.placementBuffer);
     }
-}
-
-// Leaves out of the meshes seen small enough for it the triangles that cover no
-// pixel centre of the view, on all cores; the kept ones go to the GPU as one
-// list of indices, in the order they had.
-void cullSmallTriangles(const View& view, std::vector<Visible>& visible, const std::vector<GatheredGroup>& groups,
-                        CulledFrame& out) {
-    out.indices.clear();
-    out.batches.clear();
-    if (!smallTrianglesCulled()) return;
-    // Pieces of a batch small enough that one big mesh is shared by the cores too.
-    constexpr uint32_t kPieceIndices = 3u << 15;
-    struct Piece {
-        const Visible* visible;
-        std::size_t batch;  // in out.batches
-        uint32_t from, count;
-        CullPlace at;
-        double margin;
-        std::vector<uint32_t> kept;
-    };
-    std::vector<Piece> pieces;
-    for (Visible& v : visible) {
-        const GroupMesh& m = *v.mesh;
-        if (v.cut || m.cullIndices.empty()) continue;
-        const GatheredGroup& s = groups[v.gathered];
-        if (!worthCulling(view, s.box, m, v.drawnAt.toWorld.m)) continue;
-        const CullPlace at{v.drawnAt.toWorld.m, v.drawnAt.origin - view.eye};
-        const double margin = cullMargin(view, s.box);
-        v.culled = static_cast<int32_t>(out.batches.size());
-        for (const MeshBatch& b : m.batches) {
-            out.batches.emplace_back();
-            for (uint32_t from = 0; from < b.indexCount; from += kPieceIndices)
-                pieces.push_back({&v, out.batches.size() - 1, b.firstIndex + from,
-                                  std::min(kPieceIndices, b.indexCount - from), at, margin, {}});
-        }
-    }
-    if (pieces.empty()) return;
-    runTasks(pieces.size(), [&](std::size_t k) {
-        Piece& p = pieces[k];
-        const GroupMesh& m = *p.visible->mesh;
-        const uint32_t base = groups[p.visible->gathered].page >= 0 ? m.pageFirstVertex : 0;
-        keepCoveringTriangles(view, p.at, p.margin, m.cullPositions.data(), m.cullPositions.size() / 3,
-                              m.cullIndices.data() + p.from, p.count, base, p.kept);
-    });
-    std::size_t opened = ~std::size_t{0};
-    for (const Piece& p : pieces) {
-        CulledBatch& b = out.batches[p.batch];
-        if (p.batch != opened) b.first = static_cast<uint32_t>(out.indices.size()), opened = p.batch;
-        out.indices.insert(out.indices.end(), p.kept.begin(), p.kept.end());
-        b.count += static_cast<uint32_t>(p.kept.size());
-    }
-    Resources& r = res();
-    if (!r.culledIndices) glGenBuffers(1, &r.culledIndices);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, r.culledIndices);
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(out.indices.size() * sizeof(uint32_t)),
-                 out.indices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 }  // namespace
@@ -1361,7 +1131,10 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         static std::vector<Visible> visible;
         visible.clear();
         LightMapAtlas* atlas = r.atlasOn ? &r.atlas : nullptr;
-        MeshesBuiltAhead ahead(view, *w, kept, atlas);
+        std::vector<std::size_t> stale;
+        for (std::size_t i = 0; i < kept.groups.size(); ++i)
+            if (boxInView(view, kept.groups[i].box) && meshStale(view, *w, kept.groups[i])) stale.push_back(i);
+        MeshesBuiltAhead ahead(kept, std::move(stale), *w, atlas);
         const uint64_t evictedBefore = r.evictedBuilds;
         for (std::size_t i = 0; i < kept.groups.size(); ++i) {
             GatheredGroup& s = kept.groups[i];
@@ -1422,7 +1195,13 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         }
         writePlacements(view, visible, kept.groups);
         static CulledFrame culled;
-        cullSmallTriangles(view, visible, kept.groups, culled);
+        if (cullSmallTriangles(view, visible, kept.groups, culled)) {
+            if (!r.culledIndices) glGenBuffers(1, &r.culledIndices);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, r.culledIndices);
+            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(culled.indices.size() * sizeof(uint32_t)),
+                         culled.indices.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        }
 
         Frame frame{++r.frames, &view, fog, static_cast<bool>(gl->clipControl), 0, 0, {}};
         if (fog) {

@@ -1,0 +1,72 @@
+#include "render_ahead.h"
+
+#include "api_support.h"
+#include "thread_start.h"
+#include "world.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace ombrel {
+namespace {
+
+bool anyLightMap(const World& w) {
+    bool found = false;
+    w.bitmaps.forEach([&](int32_t h) {
+        if (const Bitmap* b = lookup<Bitmap>(h); b && b->isLightMap) found = true;
+    });
+    return found;
+}
+
+}  // namespace
+
+MeshesBuiltAhead::MeshesBuiltAhead(SharedWalk::Kept& kept, std::vector<std::size_t> stale, const World& w,
+                                   LightMapAtlas* atlas)
+    : kept_(kept), atlas_(atlas), groups_(std::move(stale)) {
+    if (groups_.size() < 2 || (atlas && anyLightMap(w))) {
+        groups_.clear();
+        return;
+    }
+    data_.resize(groups_.size());
+    ready_ = std::make_unique<std::atomic<bool>[]>(groups_.size());
+    for (std::size_t k = 0; k < groups_.size(); ++k) {
+        ready_[k] = false;
+        pendingHandles_.insert(kept.groups[groups_[k]].handle);
+    }
+    pool_.emplace("meshes", [this] { stop_ = true; });
+    const std::size_t workers = std::min<std::size_t>(workerThreadCount(), groups_.size());
+    for (std::size_t t = 1; t < workers; ++t)
+        if (!pool_->start([this] {
+                while (!stop_ && buildOne()) {}
+            }))
+            break;
+}
+
+MeshesBuiltAhead::~MeshesBuiltAhead() {
+    stop_ = true;
+    pool_.reset();
+    for (std::size_t k = taken_; k < groups_.size(); ++k) kept_.groups[groups_[k]].mesh->glSerial = 0;
+}
+
+MeshData MeshesBuiltAhead::take() {
+    const std::size_t k = taken_;
+    while (!ready_[k].load(std::memory_order_acquire)) {
+        if (pool_->failed()) pool_->finish();
+        if (!buildOne()) std::this_thread::yield();
+    }
+    ++taken_;
+    pendingHandles_.erase(kept_.groups[groups_[k]].handle);
+    return std::move(data_[k]);
+}
+
+bool MeshesBuiltAhead::buildOne() {
+    const std::size_t k = claimed_++;
+    if (k >= groups_.size()) return false;
+    GatheredGroup& s = kept_.groups[groups_[k]];
+    data_[k] = buildMesh(*s.group, *s.mesh, atlas_);
+    ready_[k].store(true, std::memory_order_release);
+    return true;
+}
+
+}  // namespace ombrel
