@@ -34,17 +34,22 @@ MeshesBuiltAhead::MeshesBuiltAhead(SharedWalk::Kept& kept, std::vector<std::size
         ready_[k] = false;
         pendingHandles_.insert(kept.groups[groups_[k]].handle);
     }
-    pool_.emplace("meshes", [this] { stop_ = true; });
+    pool_.emplace("meshes", [this] { stop(); });
     const std::size_t workers = std::min<std::size_t>(workerThreadCount(), groups_.size());
-    for (std::size_t t = 1; t < workers; ++t)
+    // Two a thread keep each busy while the walk uploads; more would only pile
+    // up: a first render of a large world has hundreds of megabytes to upload.
+    room_.release(static_cast<std::ptrdiff_t>(2 * workers));
+    for (std::size_t t = 1; t < workers; ++t) {
         if (!pool_->start([this] {
-                while (!stop_ && buildOne()) {}
+                while (!stop_ && buildOne(true)) {}
             }))
             break;
+        ++workers_;
+    }
 }
 
 MeshesBuiltAhead::~MeshesBuiltAhead() {
-    stop_ = true;
+    stop();
     pool_.reset();
     for (std::size_t k = taken_; k < groups_.size(); ++k) kept_.groups[groups_[k]].mesh->glSerial = 0;
 }
@@ -53,16 +58,31 @@ MeshData MeshesBuiltAhead::take() {
     const std::size_t k = taken_;
     while (!ready_[k].load(std::memory_order_acquire)) {
         if (pool_->failed()) pool_->finish();
-        if (!buildOne()) std::this_thread::yield();
+        if (!buildOne(false)) std::this_thread::yield();
     }
-    ++taken_;
     pendingHandles_.erase(kept_.groups[groups_[k]].handle);
+    ++taken_;
+    room_.release();
     return std::move(data_[k]);
 }
 
-bool MeshesBuiltAhead::buildOne() {
+void MeshesBuiltAhead::stop() {
+    stop_ = true;
+    room_.release(static_cast<std::ptrdiff_t>(workers_.load()));  // none waits for room any more
+}
+
+bool MeshesBuiltAhead::buildOne(bool worker) {
+    if (claimed_.load() >= groups_.size()) return false;
+    if (worker)
+        room_.acquire();
+    else if (!room_.try_acquire())
+        return false;
+    if (stop_) return false;
     const std::size_t k = claimed_++;
-    if (k >= groups_.size()) return false;
+    if (k >= groups_.size()) {
+        room_.release();  // for a worker still waiting, to see there is nothing left
+        return false;
+    }
     GatheredGroup& s = kept_.groups[groups_[k]];
     data_[k] = buildMesh(*s.group, *s.mesh, atlas_);
     ready_[k].store(true, std::memory_order_release);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <unordered_set>
 #include <vector>
 
@@ -49,8 +50,11 @@ public:
     }
 
 private:
-    // Claims the next mesh no thread has claimed and builds it; false when none is left.
-    bool buildOne();
+    // Claims the next mesh no thread has claimed and builds it; false when none
+    // is left. A worker waits for room ahead of the walk; the walk's thread
+    // builds none without room.
+    bool buildOne(bool worker);
+    void stop();
 
     SharedWalk::Kept& kept_;
     LightMapAtlas* atlas_;
@@ -58,6 +62,10 @@ private:
     std::vector<MeshData> data_;
     std::unique_ptr<std::atomic<bool>[]> ready_;
     std::unordered_set<int32_t> pendingHandles_;
+    // Meshes built and not yet uploaded are held in memory: a claim takes room,
+    // which comes back as the walk takes a mesh.
+    std::counting_semaphore<1 << 20> room_{0};
+    std::atomic<std::size_t> workers_{0};  // started
     std::atomic<std::size_t> claimed_{0};
     std::atomic<bool> stop_{false};
     std::size_t taken_ = 0;
