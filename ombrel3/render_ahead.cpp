@@ -83,6 +83,7 @@ bool MeshesBuiltAhead::buildOne(bool worker) {
         room_.release();  // for a worker still waiting, to see there is nothing left
         return false;
     }
+    pool_->step(!worker);
     GatheredGroup& s = kept_.groups[groups_[k]];
     data_[k] = buildMesh(*s.group, *s.mesh, atlas_);
     ready_[k].store(true, std::memory_order_release);

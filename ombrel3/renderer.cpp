@@ -2,6 +2,7 @@
 
 #include "api_support.h"
 #include "gl_context.h"
+#include "gl_errors.h"
 #include "group_geometry.h"
 #include "lightmap_atlas.h"
 #include "mesh_pages.h"
@@ -14,9 +15,6 @@
 #include "render_walk.h"
 #include "geom.h"
 #include "model.h"
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 
 #include <algorithm>
 #include <array>
@@ -244,7 +242,7 @@ void resetResources(const GlInfo& info) {
     r.sequenceLength = 0;
     r.fbo = r.colour = r.depth = r.behind = 0;
     r.width = r.height = 0;
-    r.serial = info.serial;
+    r.serial = 0;  // until the context's own objects are made
     r.meshPrograms = {};  // each made when first drawn with
     r.background.load();
     glGenVertexArrays(1, &r.emptyVao);
@@ -259,6 +257,8 @@ void resetResources(const GlInfo& info) {
     glSamplerParameteri(r.edgeSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(r.edgeSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(r.edgeSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    checkGl("preparing to draw");
+    r.serial = info.serial;
 }
 
 // OMBREL_LIGHTMAP_ATLAS=0 draws every light map alone (to compare the two).
@@ -300,6 +300,7 @@ void ensureFramebuffer(int w, int h) {
         if (r.behind) glDeleteTextures(1, &r.behind);
         r.behind = 0;
     }
+    r.width = r.height = 0;  // made again at the next render unless made whole here
     glGenFramebuffers(1, &r.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
     glGenRenderbuffers(1, &r.colour);
@@ -310,6 +311,7 @@ void ensureFramebuffer(int w, int h) {
     glBindRenderbuffer(GL_RENDERBUFFER, r.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.depth);
+    checkGl("making the off-screen image");
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw ApiError("off-screen framebuffer incomplete");
     r.width = w;
@@ -361,8 +363,7 @@ GLuint textureOf(int32_t bitmap) {
     Texture& t = r.textures[bitmap];
     if (t.name && t.image == b->image && t.transparentIndex == b->transparentIndex) return t.name;
     if (!t.name) glGenTextures(1, &t.name);
-    t.image = b->image;
-    t.transparentIndex = b->transparentIndex;
+    t.image = nullptr;  // made again at the next use unless the GL takes it whole
     const Image& im = *b->image;
     std::vector<uint8_t> px(im.rgba);
     px.resize(static_cast<std::size_t>(im.width) * im.height * 4);
@@ -375,12 +376,15 @@ GLuint textureOf(int32_t bitmap) {
     glBindTexture(GL_TEXTURE_2D, t.name);
     bindings().forgetActive();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.width, im.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.width, im.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    checkGl("uploading a picture");
+    t.image = b->image;
+    t.transparentIndex = b->transparentIndex;
     return t.name;
 }
 
@@ -465,17 +469,26 @@ void makeGlPages() {
         p.vbo = buffers[0], p.slotVbo = buffers[1], p.ibo = buffers[2];
         glBindVertexArray(p.vao);
         glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(MeshVertex)), nullptr,
-                     GL_DYNAMIC_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(MeshVertex)), nullptr,
+                   GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, p.slotVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(uint32_t)), nullptr,
-                     GL_DYNAMIC_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(uint32_t)), nullptr,
+                   GL_DYNAMIC_DRAW);
         glEnableVertexAttribArray(6);
         glVertexAttribIPointer(6, 1, GL_UNSIGNED_INT, sizeof(uint32_t), nullptr);
         setLayout(p.vbo, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageIndices} * sizeof(uint32_t)),
-                     nullptr, GL_DYNAMIC_DRAW);
+        bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageIndices} * sizeof(uint32_t)),
+                   nullptr, GL_DYNAMIC_DRAW);
+        try {
+            checkGl("making a page of meshes");
+        } catch (...) {
+            // Made again when a mesh is next placed in it.
+            glDeleteVertexArrays(1, &p.vao);
+            glDeleteBuffers(3, buffers);
+            r.glPages.pop_back();
+            throw;
+        }
     }
 }
 
@@ -500,9 +513,11 @@ void writeIntoPage(const PagePlace& at, const MeshData& data) {
 
 // Gives the mesh of the group to the GL: into a shared page when it is small and
 // needs nothing of its own, else into buffers of its own. Meshes a reused page
-// sent out are added to evicted, to be built again.
+// sent out are added to evicted, to be built again. A mesh the GL could not
+// take whole is left to be built and uploaded again at the next render.
 void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32_t>& evicted) {
     Resources& r = res();
+    m.glSerial = 0;
     const auto vertices = static_cast<uint32_t>(data.vertices.size());
     const auto indices = static_cast<uint32_t>(data.indices.size());
     if (r.pagesOn && data.lighting.empty() && m.dynamicPolygons.empty() && data.vertices.size() == vertices &&
@@ -516,8 +531,14 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
             it->second->page = -1;
             it->second->glSerial = 0;  // built again when next drawn
         }
-        makeGlPages();
-        writeIntoPage(at, data);
+        try {
+            makeGlPages();
+            writeIntoPage(at, data);
+            checkGl("uploading a mesh");
+        } catch (...) {
+            r.pages.release(group);
+            throw;
+        }
         m.page = at.page;
         m.pageFirstIndex = at.firstIndex;
         m.pageFirstVertex = at.firstVertex;
@@ -534,8 +555,8 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
     }
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
     if (data.lighting.empty()) {
         // No polygon is lit: the vertices' sets stay the constant 0.
         GLuint buffers[] = {m.lightVbo, m.setBuffer, m.lightBuffer};
@@ -551,25 +572,26 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
             glGenTextures(1, &m.lightTexture);
         }
         glBindBuffer(GL_TEXTURE_BUFFER, m.setBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(data.lightSets.size() * sizeof(uint32_t)),
-                     data.lightSets.data(), GL_STATIC_DRAW);
+        bufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(data.lightSets.size() * sizeof(uint32_t)),
+                   data.lightSets.data(), GL_STATIC_DRAW);
         glBindTexture(GL_TEXTURE_BUFFER, m.setTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_R32UI, m.setBuffer);
         glBindBuffer(GL_TEXTURE_BUFFER, m.lightBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.lights.size() * 16 * sizeof(float)), nullptr,
-                     GL_STREAM_DRAW);
+        bufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.lights.size() * 16 * sizeof(float)), nullptr,
+                   GL_STREAM_DRAW);
         glBindTexture(GL_TEXTURE_BUFFER, m.lightTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.lightBuffer);
         if (!m.lightVbo) glGenBuffers(1, &m.lightVbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.lightVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.lighting.size() * sizeof(MeshLightVertex)),
-                     data.lighting.data(), GL_STATIC_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.lighting.size() * sizeof(MeshLightVertex)),
+                   data.lighting.data(), GL_STATIC_DRAW);
     }
     setLayout(m.vbo, m.lightVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    m.glSerial = res().serial;
+    bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+    checkGl("uploading a mesh");
+    m.glSerial = r.serial;
 }
 
 // Whether m only turns and scales alike in every direction.
@@ -804,25 +826,25 @@ void uploadCut(ExactMesh& e) {
     }
     glBindVertexArray(e.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.vertices.size() * sizeof(MeshVertex)),
-                 e.cut.vertices.data(), GL_STREAM_DRAW);
+    bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.vertices.size() * sizeof(MeshVertex)),
+               e.cut.vertices.data(), GL_STREAM_DRAW);
     const bool lit = !e.cut.lighting.empty();
     if (lit) {
         if (!e.lightVbo) glGenBuffers(1, &e.lightVbo);
         glBindBuffer(GL_ARRAY_BUFFER, e.lightVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.lighting.size() * sizeof(MeshLightVertex)),
-                     e.cut.lighting.data(), GL_STREAM_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.lighting.size() * sizeof(MeshLightVertex)),
+                   e.cut.lighting.data(), GL_STREAM_DRAW);
     }
     setLayout(e.vbo, lit ? e.lightVbo : 0);
     if (!r.sequence) glGenBuffers(1, &r.sequence);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.sequence);
     const auto needed = static_cast<uint32_t>(e.cut.vertices.size());
     if (r.sequenceLength < needed) {
-        r.sequenceLength = std::max(needed, 2 * r.sequenceLength);
-        std::vector<uint32_t> sequence(r.sequenceLength);
-        for (uint32_t i = 0; i < r.sequenceLength; ++i) sequence[i] = i;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sequence.size() * sizeof(uint32_t)),
-                     sequence.data(), GL_STATIC_DRAW);
+        std::vector<uint32_t> sequence(std::max(needed, 2 * r.sequenceLength));
+        for (uint32_t i = 0; i < sequence.size(); ++i) sequence[i] = i;
+        bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sequence.size() * sizeof(uint32_t)),
+                   sequence.data(), GL_STATIC_DRAW);
+        r.sequenceLength = static_cast<uint32_t>(sequence.size());  // forgotten if the frame meets an error
     }
 }
 
@@ -1052,8 +1074,8 @@ void writePlacements(const View& view, const std::vector<Visible>& visible, cons
     const bool made = r.placementBuffer != 0;
     if (!made) glGenBuffers(1, &r.placementBuffer);
     glBindBuffer(GL_TEXTURE_BUFFER, r.placementBuffer);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(r.placements.size() * sizeof(float)), r.placements.data(),
-                 GL_STREAM_DRAW);
+    bufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(r.placements.size() * sizeof(float)), r.placements.data(),
+               GL_STREAM_DRAW);
     if (!made) {
         glGenTextures(1, &r.placementTexture);
         glBindTexture(GL_TEXTURE_BUFFER, r.placementTexture);
@@ -1083,10 +1105,11 @@ void clearImage(uint8_t* rgba, int width, int height, int stride) {
     }
 }
 
-bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) {
+namespace {
+
+// Draws the view with the context made current and reads it back.
+void drawWorld(const View& view, const GlInfo* gl, uint8_t* rgba, int stride, SharedWalk& walk) {
     World* w = state().world.get();
-    const GlInfo* gl = makeGlCurrent(w && w->accelerator);
-    if (!gl) return false;
     Resources& r = res();
     if (r.serial != gl->serial) resetResources(*gl);
     if (atlasWanted() != r.atlasOn) {
@@ -1146,6 +1169,7 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
             const bool exact = needsExactDrawing(view, s.box);
             const bool builtAhead = ahead.next(i);
             auto rebuild = [&] {
+                m.glSerial = 0;  // a build that fails part-way leaves the mesh to be built again
                 MeshData data = ahead.next(i) ? ahead.take() : buildMesh(g, m, atlas);
                 std::vector<int32_t> evicted;
                 upload(h, m, data, evicted);
@@ -1198,8 +1222,8 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         if (cullSmallTriangles(view, visible, kept.groups, culled)) {
             if (!r.culledIndices) glGenBuffers(1, &r.culledIndices);
             glBindBuffer(GL_COPY_WRITE_BUFFER, r.culledIndices);
-            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(culled.indices.size() * sizeof(uint32_t)),
-                         culled.indices.data(), GL_STREAM_DRAW);
+            bufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(culled.indices.size() * sizeof(uint32_t)),
+                       culled.indices.data(), GL_STREAM_DRAW);
             glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         }
 
@@ -1276,8 +1300,8 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
                     glGenTextures(1, &r.behind);
                     glBindTexture(GL_TEXTURE_2D, r.behind);
                     bindings().forgetActive();
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, view.width, view.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 nullptr);
+                    texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, view.width, view.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                               nullptr);
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
                 }
@@ -1292,6 +1316,7 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    checkGl("drawing the view");
 
     // Rows were drawn top first: they read back straight into the surface.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1309,7 +1334,30 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glBindSampler(1, 0);
-    return true;
+    checkGl("reading the image back");
+}
+
+// What a frame that failed may have left half made, made again at the next
+// frame that needs it.
+void forgetFrameObjects() {
+    Resources& r = res();
+    r.sequenceLength = 0;
+    if (r.behind) glDeleteTextures(1, &r.behind);
+    r.behind = 0;
+}
+
+}  // namespace
+
+void renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) {
+    const World* w = state().world.get();
+    const GlInfo& gl = makeGlCurrent(w && w->accelerator);
+    forgetGlErrors();
+    try {
+        drawWorld(view, &gl, rgba, stride, walk);
+    } catch (...) {
+        forgetFrameObjects();
+        throw;
+    }
 }
 
 }  // namespace ombrel
