@@ -19,6 +19,8 @@ constexpr double kRoundings = 8;
 // Beyond the floats: the rasteriser snaps vertices to a fraction of a pixel.
 constexpr double kSnap = 1.0 / 32;
 
+CullCounts g_counts;  // the last frame's; only the thread drawing writes it
+
 struct Corners {
     Vec3 at[8];
     explicit Corners(const Box3& b) {
@@ -168,10 +170,13 @@ void keepCoveringTriangles(const View& view, const CullPlace& at, double margin,
     if (ahead.capacity() > (std::size_t{1} << 20)) std::vector<Vec2>().swap(ahead);
 }
 
+CullCounts lastCullCounts() { return g_counts; }
+
 bool cullSmallTriangles(const View& view, std::vector<Visible>& visible, const std::vector<GatheredGroup>& groups,
                         CulledFrame& out) {
     out.indices.clear();
     out.batches.clear();
+    g_counts = {};
     if (!smallTrianglesCulled()) return false;
     // Pieces of a batch small enough that one big mesh is shared by the cores too.
     constexpr uint32_t kPieceIndices = 3u << 15;
@@ -209,11 +214,13 @@ bool cullSmallTriangles(const View& view, std::vector<Visible>& visible, const s
     });
     std::size_t opened = ~std::size_t{0};
     for (const Piece& p : pieces) {
+        g_counts.sorted += p.count / 3;
         CulledBatch& b = out.batches[p.batch];
         if (p.batch != opened) b.first = static_cast<uint32_t>(out.indices.size()), opened = p.batch;
         out.indices.insert(out.indices.end(), p.kept.begin(), p.kept.end());
         b.count += static_cast<uint32_t>(p.kept.size());
     }
+    g_counts.kept = out.indices.size() / 3;
     return true;
 }
 

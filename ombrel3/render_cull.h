@@ -70,4 +70,11 @@ struct CulledFrame {
 bool cullSmallTriangles(const View& view, std::vector<Visible>& visible, const std::vector<GatheredGroup>& groups,
                         CulledFrame& out);
 
+// The triangles of the meshes the last frame sorted, and those it kept of them:
+// what tests read to see that triangles were left out.
+struct CullCounts {
+    std::size_t sorted = 0, kept = 0;
+};
+CullCounts lastCullCounts();
+
 }  // namespace ombrel
