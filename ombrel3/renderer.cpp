@@ -1227,6 +1227,8 @@ void drawWorld(const View& view, const GlInfo* gl, uint8_t* rgba, int stride, Sh
             glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         }
 
+        // Before any draw reads them: a store the GL refused would be read as if whole.
+        checkGl("uploading what the view draws");
         Frame frame{++r.frames, &view, fog, static_cast<bool>(gl->clipControl), 0, 0, {}};
         if (fog) {
             Vec3 centre = view.toCamera(kept.worldBox.centre());
