@@ -130,14 +130,15 @@ std::array<bool, 4>& failing() {
     return views;
 }
 
-// The engine cleared the view it could not render: it says so there, shown at
-// once, before any error window opens over it.
+// The engine cleared the view it could not render: it says so there, halfway
+// down, clear of the view's caption, shown at once, before any error window
+// opens over it.
 void showRenderFailure(PicWindow& view) {
     platform::DeviceContext& dc = view.dc();
     const int32_t text = platform::SetTextColor(dc, platform::rgb(255, 255, 255));
     const int32_t back = platform::SetBkColor(dc, platform::rgb(0, 0, 0));
     const int mode = platform::SetBkMode(dc, platform::OPAQUE);
-    platform::TextOutA(dc, 4, 4, "The view could not be rendered.");
+    platform::TextOutA(dc, 8, view.height() / 2 - 8, "The view could not be rendered.");
     platform::SetTextColor(dc, text);
     platform::SetBkColor(dc, back);
     platform::SetBkMode(dc, mode);

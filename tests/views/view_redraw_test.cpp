@@ -239,15 +239,15 @@ TEST_F(ViewRedrawTest, AViewTheEngineCannotRenderSaysSoAndTheErrorWindowTellsItO
     const QRgb white = qRgb(255, 255, 255);
     const int outlined = pixelsOf(top, white);
     ASSERT_GT(outlined, 0) << "the selected group's box";
-    // The text in the top left corner, and the clear colour everywhere else: no
-    // box, no handle.
+    // The text on the left halfway down, and the clear colour everywhere else:
+    // no box, no handle.
     auto textShown = [&](const QImage& view) {
         const QRgb clear = view.pixel(view.width() - 1, view.height() - 1);
         int text = 0;
         for (int y = 0; y < view.height(); ++y)
             for (int x = 0; x < view.width(); ++x) {
-                const bool corner = x < 200 && y < 24;
-                if (corner) text += view.pixel(x, y) == white;
+                const bool line = x < 300 && y >= view.height() / 2 - 8 && y < view.height() / 2 + 24;
+                if (line) text += view.pixel(x, y) == white;
                 else if (view.pixel(x, y) != clear) return false;
             }
         return text > 20;
