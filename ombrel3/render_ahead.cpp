@@ -36,9 +36,9 @@ MeshesBuiltAhead::MeshesBuiltAhead(SharedWalk::Kept& kept, std::vector<std::size
     }
     pool_.emplace("meshes", [this] { stop(); });
     const std::size_t workers = std::min<std::size_t>(workerThreadCount(), groups_.size());
-    // Four a thread keep each busy while the walk uploads (two left Open some
-    // 5 % slower); more would only pile up: a first render of a large world has
-    // hundreds of megabytes to upload.
+    // Four a thread keep each busy while the walk uploads (with two, the first
+    // drawing after Open took some 5 % longer); more would only pile up: a first
+    // render of a large world has hundreds of megabytes to upload.
     room_.release(static_cast<std::ptrdiff_t>(4 * workers));
     for (std::size_t t = 1; t < workers; ++t) {
         if (!pool_->start([this] {
