@@ -82,16 +82,22 @@ Sizes editorSizes(const std::string& world, const fs::path& settings,
     return result;
 }
 
+// The quad world of that many polygons saved as path by the engine, loaded
+// here for that alone: the editors measured load it themselves.
+bool writeWorld(const std::string& path, int polygons) {
+    const bool made = ombrel_loader::load(TALVORA_PROGRAM_DIR "/libombrel3.so").status ==
+                          ombrel_loader::Status::Loaded &&
+                      bench::writeQuadWorld(path, polygons);
+    if (made) OMBREL_engine_close();
+    ombrel_loader::unload();
+    return made;
+}
+
 void BM_EditorMemoryWith100kWorld(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / ("talvora_bench_memory_" + std::to_string(::getpid()));
     fs::create_directories(folder / "settings");
     const std::string big = (folder / "big.wld").string();
-    const bool made = ombrel_loader::load(TALVORA_PROGRAM_DIR "/libombrel3.so").status ==
-                          ombrel_loader::Status::Loaded &&
-                      bench::writeQuadWorld(big);
-    if (made) OMBREL_engine_close();
-    ombrel_loader::unload();
-    if (!made) {
+    if (!writeWorld(big, 100000)) {
         state.SkipWithError("the 100,000-polygon world could not be written");
         return;
     }
@@ -118,12 +124,7 @@ void BM_EditorPeakOpening1MWorld(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / ("talvora_bench_peak_" + std::to_string(::getpid()));
     fs::create_directories(folder / "settings");
     const std::string world = (folder / "quads1m.wld").string();
-    const bool made = ombrel_loader::load(TALVORA_PROGRAM_DIR "/libombrel3.so").status ==
-                          ombrel_loader::Status::Loaded &&
-                      bench::writeQuadWorld(world, 1000000);
-    if (made) OMBREL_engine_close();
-    ombrel_loader::unload();
-    if (!made) {
+    if (!writeWorld(world, 1000000)) {
         state.SkipWithError("the 1,000,000-polygon world could not be written");
         return;
     }
