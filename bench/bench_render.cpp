@@ -177,7 +177,7 @@ BENCHMARK(BM_Render100kSquaresAllVisible)->Arg(10)->Arg(10000)->Unit(benchmark::
 // from above in a 640 x 512 view, as the top view shows it after Open: most of
 // its triangles cover no pixel centre. Drawn with them left out (culled:1) and
 // with every triangle (culled:0, OMBREL_CULL_SMALL=0); each frame draws the
-// same pixels either way.
+// same pixels either way. The time is a later render's; first_ms the first's.
 void BM_RenderQuadWorldSeenWhole(benchmark::State& state) {
     const int quads = static_cast<int>(state.range(0));
     ::setenv("OMBREL_CULL_SMALL", state.range(1) ? "1" : "0", 1);
@@ -190,12 +190,16 @@ void BM_RenderQuadWorldSeenWhole(benchmark::State& state) {
     OMBREL_camera_set_direction(camera, 0, 0, -1);
     OMBREL_camera_set_zoom(camera, 90);
     OMBREL_camera_set_current(camera, surface);
-    OMBREL_engine_render_on_dc(surface, camera);  // builds the meshes: not timed
+    // The first render builds and uploads every mesh: timed apart, as first_ms.
+    const auto t0 = std::chrono::steady_clock::now();
+    OMBREL_engine_render_on_dc(surface, camera);
+    const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     for (auto _ : state) benchmark::DoNotOptimize(OMBREL_engine_render_on_dc(surface, camera));
     OMBREL_ext_surface_destroy(surface);
     OMBREL_engine_close();
     ::unsetenv("OMBREL_CULL_SMALL");
     state.counters["quads"] = quads;
+    state.counters["first_ms"] = firstMs;
 }
 BENCHMARK(BM_RenderQuadWorldSeenWhole)
     ->ArgsProduct({{62500, 250000, 1000000}, {0, 1}})

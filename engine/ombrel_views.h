@@ -4,7 +4,9 @@
    leaves the current camera, the current surface and the last rendered surface as
    the last view's OMBREL_engine_render_on_dc would. The groups to draw are gathered
    once for all the views. Returns count, or -1 with nothing rendered: a count below
-   0, a list missing, or a window that is no surface.
+   0, a list missing, or a window that is no surface; or -1 at the first view that
+   cannot be rendered (as OMBREL_engine_render_on_dc fails), that view cleared and
+   the ones after it left as they were.
    OMBREL_ext_copy_dc_to_screen shows the image of window, as
    OMBREL_engine_copy_image_from_dc_to_screen shows the last one rendered: 0, or -1
    when window is no surface. */

@@ -7,27 +7,40 @@
 #include "ombrel_views.h"
 
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 using namespace ombrel;
 
 namespace {
 
-// Draws the world through camera into rgba; without a world, a camera or GL the
-// image is cleared so the editor keeps a defined picture.
+// Draws the world through camera into rgba; without a world or a camera the
+// image is cleared so the editor keeps a defined picture. A view that cannot be
+// drawn as it is (no GL context, the GL or memory ran out) is cleared too and
+// the render fails with the reason, logged once until a render succeeds.
 void renderInto(const Camera* camera, uint8_t* rgba, int width, int height, int stride, SharedWalk& walk) {
     World* w = state().world.get();
     if (!w || !camera) {
         clearImage(rgba, width, height, stride);
         return;
     }
-    rebindAutoUpdateLights();  // polygons made since the last render get lit
+    static bool failing = false;
+    std::string reason;
     try {
-        if (renderWorld(makeView(*camera, width, height), rgba, stride, walk)) return;
+        rebindAutoUpdateLights();  // polygons made since the last render get lit
+        renderWorld(makeView(*camera, width, height), rgba, stride, walk);
+        failing = false;
+        return;
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
     } catch (const std::exception& e) {
-        logLine(2, std::string("render failed: ") + e.what());
+        reason = e.what();
     }
     clearImage(rgba, width, height, stride);
+    if (!failing) logLine(2, "render failed: " + reason);
+    failing = true;
+    throw ApiError(reason);
 }
 
 void renderOnSurface(Surface& s, int32_t camera, SharedWalk& walk) {

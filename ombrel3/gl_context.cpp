@@ -1,6 +1,8 @@
 #include "gl_context.h"
 
+#include "api_support.h"
 #include "engine_state.h"
+#include "gl_errors.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -20,8 +22,8 @@ struct Context {
     bool hardware = false;
     bool wantedHardware = false;
     bool made = false;
-    bool failedSoftware = false;    // never retry a platform that cannot open
     bool loggedNoGpu = false;
+    bool loggedFailure = false;  // since a context was last made
     GlInfo info;
     uint64_t nextSerial = 1;
 };
@@ -133,32 +135,37 @@ void releaseGl() {
     c.made = false;
 }
 
-const GlInfo* makeGlCurrent(bool accelerator) {
+const GlInfo& makeGlCurrent(bool accelerator) {
     Context& c = ctx();
+    if (glContextRefused() && c.made) releaseGl();
     if (c.made && c.wantedHardware == accelerator) {
         if (eglGetCurrentContext() != c.context) eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context);
-        return &c.info;
+        return c.info;
     }
     if (c.made) releaseGl();
     c.wantedHardware = accelerator;
     std::string why;
     if (accelerator) {
-        if (createOn(c, openHardware(), why)) {
+        if (!glContextRefused() && createOn(c, openHardware(), why)) {
             c.made = c.hardware = true;
-            return &c.info;
+            c.loggedFailure = false;
+            return c.info;
         }
         if (!c.loggedNoGpu) logLine(1, "no hardware GPU for rendering (" + why + "); rendering in software");
         c.loggedNoGpu = true;
     }
-    if (c.failedSoftware) return nullptr;
-    if (createOn(c, openSoftware(), why)) {
+    // Tried again at every render: what kept it from opening may have gone.
+    if (glContextRefused()) {
+        why = "the GL refused";
+    } else if (createOn(c, openSoftware(), why)) {
         c.made = true;
         c.hardware = false;
-        return &c.info;
+        c.loggedFailure = false;
+        return c.info;
     }
-    c.failedSoftware = true;
-    logLine(2, "cannot render: " + why + "; views are cleared only");
-    return nullptr;
+    if (!c.loggedFailure) logLine(2, "cannot render: " + why);
+    c.loggedFailure = true;
+    throw ApiError("no OpenGL context can be made: " + why);
 }
 
 }  // namespace ombrel

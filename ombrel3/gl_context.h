@@ -13,8 +13,9 @@ struct GlInfo {
 };
 
 // Makes the context current, creating or replacing it when the wanted kind
-// changed. Returns nullptr when no context can be made (the reason is logged once).
-const GlInfo* makeGlCurrent(bool accelerator);
+// changed. Throws an ApiError with the reason when no context can be made (it
+// is logged once until one is made); the next call tries again.
+const GlInfo& makeGlCurrent(bool accelerator);
 
 // Destroys the context (resources die with it).
 void releaseGl();

@@ -1,9 +1,7 @@
 #include "render_atlas.h"
 
+#include "gl_errors.h"
 #include "upload_scheduler.h"
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 
 #include <algorithm>
 #include <thread>
@@ -17,8 +15,8 @@ void makeTexture(GLuint name, int height, bool storage) {
         glTexStorage2D(GL_TEXTURE_2D, LightMapAtlas::kLevels, GL_RGBA8, LightMapAtlas::kPageWidth, height);
     } else {
         for (int level = 0; level < LightMapAtlas::kLevels; ++level)
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, LightMapAtlas::kPageWidth >> level, height >> level, 0,
-                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            texImage2D(GL_TEXTURE_2D, level, GL_RGBA8, LightMapAtlas::kPageWidth >> level, height >> level, GL_RGBA,
+                       GL_UNSIGNED_BYTE, nullptr);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, LightMapAtlas::kLevels - 1);
@@ -67,36 +65,37 @@ void AtlasTextures::update(LightMapAtlas& atlas, bool storage) {
     pages_.resize(count);
     std::vector<Job> jobs;
     std::vector<int> pending, grown;
-    for (std::size_t p = 0; p < count; ++p) {
-        const int index = static_cast<int>(p);
-        if (!atlas.pagePending(index)) continue;
-        pending.push_back(index);
-        Page& page = pages_[p];
-        int newHeight = 0;
-        if (page.height != atlas.pageHeight(index)) {
-            // A grown page is a new texture: storage made once cannot change its size.
-            if (page.name) glDeleteTextures(1, &page.name);
-            glGenTextures(1, &page.name);
-            page.height = newHeight = atlas.pageHeight(index);
-            grown.push_back(index);
+    try {
+        for (std::size_t p = 0; p < count; ++p) {
+            const int index = static_cast<int>(p);
+            if (!atlas.pagePending(index)) continue;
+            pending.push_back(index);
+            Page& page = pages_[p];
+            int newHeight = 0;
+            if (page.height != atlas.pageHeight(index)) {
+                // A grown page is a new texture: storage made once cannot change its size.
+                if (page.name) glDeleteTextures(1, &page.name);
+                glGenTextures(1, &page.name);
+                grown.push_back(index);
+                page.height = newHeight = atlas.pageHeight(index);
+            }
+            for (const LightMapAtlas::Rect& r : atlas.pendingRects(index)) {
+                jobs.push_back({page.name, index, r, newHeight});
+                newHeight = 0;
+            }
+            if (newHeight > 0) makeTexture(page.name, newHeight, storage);
         }
-        for (const LightMapAtlas::Rect& r : atlas.pendingRects(index)) {
-            jobs.push_back({page.name, index, r, newHeight});
-            newHeight = 0;
-        }
-        if (newHeight > 0) makeTexture(page.name, newHeight, storage);
-    }
-    if (!jobs.empty()) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        try {
+        if (!jobs.empty()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             prepareAndUpload(atlas, jobs, storage);
-        } catch (...) {
-            // The pages stay pending; a grown one is made again at the next try,
-            // as its texture may not have been.
-            for (int index : grown) pages_[static_cast<std::size_t>(index)].height = 0;
-            throw;
         }
+        checkGl("uploading light maps");
+    } catch (...) {
+        // The pages stay pending; a grown one is made again at the next try,
+        // as its texture may not have been.
+        for (int index : grown) pages_[static_cast<std::size_t>(index)].height = 0;
+        throw;
     }
     for (int index : pending) atlas.uploaded(index);
 }

@@ -1,5 +1,7 @@
 #include "render_cull.h"
 
+#include "task_pool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,8 @@ constexpr double kFloatStep = 1.0 / (1 << 24);
 constexpr double kRoundings = 8;
 // Beyond the floats: the rasteriser snaps vertices to a fraction of a pixel.
 constexpr double kSnap = 1.0 / 32;
+
+CullCounts g_counts;  // the last frame's; only the thread drawing writes it
 
 struct Corners {
     Vec3 at[8];
@@ -164,6 +168,60 @@ void keepCoveringTriangles(const View& view, const CullPlace& at, double margin,
     }
     // The room of a huge mesh is not held between frames.
     if (ahead.capacity() > (std::size_t{1} << 20)) std::vector<Vec2>().swap(ahead);
+}
+
+CullCounts lastCullCounts() { return g_counts; }
+
+bool cullSmallTriangles(const View& view, std::vector<Visible>& visible, const std::vector<GatheredGroup>& groups,
+                        CulledFrame& out) {
+    out.indices.clear();
+    out.batches.clear();
+    g_counts = {};
+    if (!smallTrianglesCulled()) return false;
+    // Pieces of a batch small enough that one big mesh is shared by the cores too.
+    constexpr uint32_t kPieceIndices = 3u << 15;
+    struct Piece {
+        const Visible* visible;
+        std::size_t batch;  // in out.batches
+        uint32_t from, count;
+        CullPlace at;
+        double margin;
+        std::vector<uint32_t> kept;
+    };
+    std::vector<Piece> pieces;
+    for (Visible& v : visible) {
+        const GroupMesh& m = *v.mesh;
+        if (v.cut || m.cullIndices.empty()) continue;
+        const GatheredGroup& s = groups[v.gathered];
+        if (!worthCulling(view, s.box, m, v.drawnAt.toWorld.m)) continue;
+        const CullPlace at{v.drawnAt.toWorld.m, v.drawnAt.origin - view.eye};
+        const double margin = cullMargin(view, s.box);
+        v.culled = static_cast<int32_t>(out.batches.size());
+        for (const MeshBatch& b : m.batches) {
+            out.batches.emplace_back();
+            for (uint32_t from = 0; from < b.indexCount; from += kPieceIndices)
+                pieces.push_back({&v, out.batches.size() - 1, b.firstIndex + from,
+                                  std::min(kPieceIndices, b.indexCount - from), at, margin, {}});
+        }
+    }
+    if (pieces.empty()) return false;
+    runTasks(pieces.size(), [&](std::size_t k) {
+        Piece& p = pieces[k];
+        const GroupMesh& m = *p.visible->mesh;
+        const uint32_t base = groups[p.visible->gathered].page >= 0 ? m.pageFirstVertex : 0;
+        keepCoveringTriangles(view, p.at, p.margin, m.cullPositions.data(), m.cullPositions.size() / 3,
+                              m.cullIndices.data() + p.from, p.count, base, p.kept);
+    });
+    std::size_t opened = ~std::size_t{0};
+    for (const Piece& p : pieces) {
+        g_counts.sorted += p.count / 3;
+        CulledBatch& b = out.batches[p.batch];
+        if (p.batch != opened) b.first = static_cast<uint32_t>(out.indices.size()), opened = p.batch;
+        out.indices.insert(out.indices.end(), p.kept.begin(), p.kept.end());
+        b.count += static_cast<uint32_t>(p.kept.size());
+    }
+    g_counts.kept = out.indices.size() / 3;
+    return true;
 }
 
 }  // namespace ombrel

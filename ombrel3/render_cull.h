@@ -7,6 +7,7 @@
 
 #include "camera_frame.h"
 #include "render_buffers.h"
+#include "render_walk.h"
 #include "vec.h"
 
 #include <cstddef>
@@ -50,5 +51,30 @@ double cullMargin(const View& view, const Box3& box);
 void keepCoveringTriangles(const View& view, const CullPlace& at, double margin, const float* positions,
                            std::size_t vertexCount, const uint32_t* indices, std::size_t count, uint32_t base,
                            std::vector<uint32_t>& out);
+
+// Per batch of a mesh whose small triangles were left out: where what is kept
+// of it lies in the frame's culled indices.
+struct CulledBatch {
+    uint32_t first = 0, count = 0;
+};
+
+struct CulledFrame {
+    std::vector<uint32_t> indices;
+    std::vector<CulledBatch> batches;  // a mesh's from its Visible::culled on
+};
+
+// Leaves out of the meshes seen small enough for it the triangles that cover no
+// pixel centre of the view, on all cores; the kept ones go to out as one list
+// of indices, in the order they had, and each such mesh's Visible::culled tells
+// where its batches are told. False when no mesh was culled.
+bool cullSmallTriangles(const View& view, std::vector<Visible>& visible, const std::vector<GatheredGroup>& groups,
+                        CulledFrame& out);
+
+// The triangles of the meshes the last frame sorted, and those it kept of them:
+// what tests read to see that triangles were left out.
+struct CullCounts {
+    std::size_t sorted = 0, kept = 0;
+};
+CullCounts lastCullCounts();
 
 }  // namespace ombrel

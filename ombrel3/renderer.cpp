@@ -2,36 +2,29 @@
 
 #include "api_support.h"
 #include "gl_context.h"
+#include "gl_errors.h"
 #include "group_geometry.h"
 #include "lightmap_atlas.h"
 #include "mesh_pages.h"
+#include "render_ahead.h"
 #include "render_atlas.h"
 #include "render_buffers.h"
 #include "render_clip.h"
 #include "render_cull.h"
 #include "render_shaders.h"
-#include "task_pool.h"
-#include "thread_start.h"
-#include "worker_pool.h"
+#include "render_walk.h"
 #include "geom.h"
 #include "model.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ombrel {
@@ -249,7 +242,7 @@ void resetResources(const GlInfo& info) {
     r.sequenceLength = 0;
     r.fbo = r.colour = r.depth = r.behind = 0;
     r.width = r.height = 0;
-    r.serial = info.serial;
+    r.serial = 0;  // until the context's own objects are made
     r.meshPrograms = {};  // each made when first drawn with
     r.background.load();
     glGenVertexArrays(1, &r.emptyVao);
@@ -264,6 +257,8 @@ void resetResources(const GlInfo& info) {
     glSamplerParameteri(r.edgeSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(r.edgeSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(r.edgeSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    checkGl("preparing to draw");
+    r.serial = info.serial;
 }
 
 // OMBREL_LIGHTMAP_ATLAS=0 draws every light map alone (to compare the two).
@@ -305,6 +300,7 @@ void ensureFramebuffer(int w, int h) {
         if (r.behind) glDeleteTextures(1, &r.behind);
         r.behind = 0;
     }
+    r.width = r.height = 0;  // made again at the next render unless made whole here
     glGenFramebuffers(1, &r.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
     glGenRenderbuffers(1, &r.colour);
@@ -315,6 +311,7 @@ void ensureFramebuffer(int w, int h) {
     glBindRenderbuffer(GL_RENDERBUFFER, r.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.depth);
+    checkGl("making the off-screen image");
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw ApiError("off-screen framebuffer incomplete");
     r.width = w;
@@ -366,8 +363,7 @@ GLuint textureOf(int32_t bitmap) {
     Texture& t = r.textures[bitmap];
     if (t.name && t.image == b->image && t.transparentIndex == b->transparentIndex) return t.name;
     if (!t.name) glGenTextures(1, &t.name);
-    t.image = b->image;
-    t.transparentIndex = b->transparentIndex;
+    t.image = nullptr;  // made again at the next use unless the GL takes it whole
     const Image& im = *b->image;
     std::vector<uint8_t> px(im.rgba);
     px.resize(static_cast<std::size_t>(im.width) * im.height * 4);
@@ -380,12 +376,15 @@ GLuint textureOf(int32_t bitmap) {
     glBindTexture(GL_TEXTURE_2D, t.name);
     bindings().forgetActive();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.width, im.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.width, im.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    checkGl("uploading a picture");
+    t.image = b->image;
+    t.transparentIndex = b->transparentIndex;
     return t.name;
 }
 
@@ -470,17 +469,26 @@ void makeGlPages() {
         p.vbo = buffers[0], p.slotVbo = buffers[1], p.ibo = buffers[2];
         glBindVertexArray(p.vao);
         glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(MeshVertex)), nullptr,
-                     GL_DYNAMIC_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(MeshVertex)), nullptr,
+                   GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, p.slotVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(uint32_t)), nullptr,
-                     GL_DYNAMIC_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageVertices} * sizeof(uint32_t)), nullptr,
+                   GL_DYNAMIC_DRAW);
         glEnableVertexAttribArray(6);
         glVertexAttribIPointer(6, 1, GL_UNSIGNED_INT, sizeof(uint32_t), nullptr);
         setLayout(p.vbo, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageIndices} * sizeof(uint32_t)),
-                     nullptr, GL_DYNAMIC_DRAW);
+        bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{kPageIndices} * sizeof(uint32_t)),
+                   nullptr, GL_DYNAMIC_DRAW);
+        try {
+            checkGl("making a page of meshes");
+        } catch (...) {
+            // Made again when a mesh is next placed in it.
+            glDeleteVertexArrays(1, &p.vao);
+            glDeleteBuffers(3, buffers);
+            r.glPages.pop_back();
+            throw;
+        }
     }
 }
 
@@ -505,9 +513,11 @@ void writeIntoPage(const PagePlace& at, const MeshData& data) {
 
 // Gives the mesh of the group to the GL: into a shared page when it is small and
 // needs nothing of its own, else into buffers of its own. Meshes a reused page
-// sent out are added to evicted, to be built again.
+// sent out are added to evicted, to be built again. A mesh the GL could not
+// take whole is left to be built and uploaded again at the next render.
 void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32_t>& evicted) {
     Resources& r = res();
+    m.glSerial = 0;
     const auto vertices = static_cast<uint32_t>(data.vertices.size());
     const auto indices = static_cast<uint32_t>(data.indices.size());
     if (r.pagesOn && data.lighting.empty() && m.dynamicPolygons.empty() && data.vertices.size() == vertices &&
@@ -521,8 +531,14 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
             it->second->page = -1;
             it->second->glSerial = 0;  // built again when next drawn
         }
-        makeGlPages();
-        writeIntoPage(at, data);
+        try {
+            makeGlPages();
+            writeIntoPage(at, data);
+            checkGl("uploading a mesh");
+        } catch (...) {
+            r.pages.release(group);
+            throw;
+        }
         m.page = at.page;
         m.pageFirstIndex = at.firstIndex;
         m.pageFirstVertex = at.firstVertex;
@@ -539,8 +555,8 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
     }
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
     if (data.lighting.empty()) {
         // No polygon is lit: the vertices' sets stay the constant 0.
         GLuint buffers[] = {m.lightVbo, m.setBuffer, m.lightBuffer};
@@ -556,33 +572,27 @@ void upload(int32_t group, GroupMesh& m, const MeshData& data, std::vector<int32
             glGenTextures(1, &m.lightTexture);
         }
         glBindBuffer(GL_TEXTURE_BUFFER, m.setBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(data.lightSets.size() * sizeof(uint32_t)),
-                     data.lightSets.data(), GL_STATIC_DRAW);
+        bufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(data.lightSets.size() * sizeof(uint32_t)),
+                   data.lightSets.data(), GL_STATIC_DRAW);
         glBindTexture(GL_TEXTURE_BUFFER, m.setTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_R32UI, m.setBuffer);
         glBindBuffer(GL_TEXTURE_BUFFER, m.lightBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.lights.size() * 16 * sizeof(float)), nullptr,
-                     GL_STREAM_DRAW);
+        bufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.lights.size() * 16 * sizeof(float)), nullptr,
+                   GL_STREAM_DRAW);
         glBindTexture(GL_TEXTURE_BUFFER, m.lightTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.lightBuffer);
         if (!m.lightVbo) glGenBuffers(1, &m.lightVbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.lightVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.lighting.size() * sizeof(MeshLightVertex)),
-                     data.lighting.data(), GL_STATIC_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.lighting.size() * sizeof(MeshLightVertex)),
+                   data.lighting.data(), GL_STATIC_DRAW);
     }
     setLayout(m.vbo, m.lightVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    m.glSerial = res().serial;
+    bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+    checkGl("uploading a mesh");
+    m.glSerial = r.serial;
 }
-
-// Where the mesh is now: its motion since it was built.
-struct Placement {
-    Affine toWorld;  // built coordinates to world
-    Mat3 normals;    // carries its normals
-    Vec3 origin;     // the mesh origin, in the world
-};
 
 // Whether m only turns and scales alike in every direction.
 bool similarity(const Mat3& m) {
@@ -757,63 +767,11 @@ void placeMesh(const MeshProgram& p, const View& v, const Placement& at) {
     setMatrix(p.normalModel, at.normals);
 }
 
-struct Visible {
-    const GroupMesh* mesh;
-    Placement at;       // where the mesh is
-    Placement drawnAt;  // what the vertex stage is given: at, or the eye for a cut mesh
-    GLuint vao;
-    const std::vector<MeshBatch>* batches;
-    const std::vector<MeshPolygon>* dynamicPolygons;
-    unsigned lit;  // kLit when its vertices carry lighting
-    bool cut;      // drawn from its triangles cut for the view
-    std::size_t gathered;  // its group's place in the call's gathered groups
-    int32_t culled = -1;   // where its batches' kept triangles are told in the frame's CulledFrame
-};
-
-// Per batch of a mesh whose small triangles were left out: where what is kept
-// of it lies in the frame's culled indices.
-struct CulledBatch {
-    uint32_t first = 0, count = 0;
-};
-
-struct CulledFrame {
-    std::vector<uint32_t> indices;
-    std::vector<CulledBatch> batches;  // a mesh's from its Visible::culled on
-};
-
-// What a mesh's check reads beyond its group: while it stays the same, a mesh
-// checked for one view of a call holds for the next.
-struct WalkKey {
-    const World* world = nullptr;
-    uint64_t serial = 0, pictures = 0, atlas = 0, erasures = 0;
-    int32_t normalsMode = 0;
-    bool atlasOn = false, pagesOn = false;
-    bool operator==(const WalkKey&) const = default;
-};
-
 WalkKey walkKey(const World* w) {
     const Resources& r = res();
     return {w, r.serial, w ? w->picturesVersion : 0, atlasGeneration(), state().handles.erasures(),
             state().normalsMode, r.atlasOn, r.pagesOn};
 }
-
-// A drawable group of the call, and its mesh once a view has seen it.
-struct GatheredGroup {
-    int32_t handle;
-    const Group* group;
-    Box3 box;  // its polygons with an area, in the world
-    GroupMesh* mesh = nullptr;
-    Placement at{};
-    uint64_t checkedAt = ~uint64_t{0};  // Resources::evictedBuilds when checked; never yet
-    // What drawing reads of the mesh, taken when it is checked: at ten thousand
-    // groups, reaching each mesh again in every view is a cache miss each.
-    GLuint vao = 0;
-    int32_t page = -1;
-    uint32_t pageFirstIndex = 0, slot = 0;
-    bool lit = false, lights = false;
-    bool oneBatch = false;  // in a page, one batch and nothing drawn one by one: batch is it
-    MeshBatch batch{};
-};
 
 void takeDrawing(GatheredGroup& s) {
     const GroupMesh& m = *s.mesh;
@@ -826,17 +784,6 @@ void takeDrawing(GatheredGroup& s) {
     s.oneBatch = m.page >= 0 && m.batches.size() == 1 && m.dynamicPolygons.empty();
     if (s.oneBatch) s.batch = m.batches.front();
 }
-
-}  // namespace
-
-struct SharedWalk::Kept {
-    bool gathered = false;
-    WalkKey key;
-    std::vector<GatheredGroup> groups;  // in the world's order, which decides between equal depths
-    Box3 worldBox;                      // of every drawable group, for the fog
-};
-
-namespace {
 
 SharedWalk::Kept& keptWalk() {
     // Its room is kept from call to call, as the list of what is visible is.
@@ -879,25 +826,25 @@ void uploadCut(ExactMesh& e) {
     }
     glBindVertexArray(e.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.vertices.size() * sizeof(MeshVertex)),
-                 e.cut.vertices.data(), GL_STREAM_DRAW);
+    bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.vertices.size() * sizeof(MeshVertex)),
+               e.cut.vertices.data(), GL_STREAM_DRAW);
     const bool lit = !e.cut.lighting.empty();
     if (lit) {
         if (!e.lightVbo) glGenBuffers(1, &e.lightVbo);
         glBindBuffer(GL_ARRAY_BUFFER, e.lightVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.lighting.size() * sizeof(MeshLightVertex)),
-                     e.cut.lighting.data(), GL_STREAM_DRAW);
+        bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.cut.lighting.size() * sizeof(MeshLightVertex)),
+                   e.cut.lighting.data(), GL_STREAM_DRAW);
     }
     setLayout(e.vbo, lit ? e.lightVbo : 0);
     if (!r.sequence) glGenBuffers(1, &r.sequence);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.sequence);
     const auto needed = static_cast<uint32_t>(e.cut.vertices.size());
     if (r.sequenceLength < needed) {
-        r.sequenceLength = std::max(needed, 2 * r.sequenceLength);
-        std::vector<uint32_t> sequence(r.sequenceLength);
-        for (uint32_t i = 0; i < r.sequenceLength; ++i) sequence[i] = i;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sequence.size() * sizeof(uint32_t)),
-                     sequence.data(), GL_STATIC_DRAW);
+        std::vector<uint32_t> sequence(std::max(needed, 2 * r.sequenceLength));
+        for (uint32_t i = 0; i < sequence.size(); ++i) sequence[i] = i;
+        bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sequence.size() * sizeof(uint32_t)),
+                   sequence.data(), GL_STATIC_DRAW);
+        r.sequenceLength = static_cast<uint32_t>(sequence.size());  // forgotten if the frame meets an error
     }
 }
 
@@ -1086,104 +1033,6 @@ bool meshStale(const View& view, const World& w, GatheredGroup& s) {
            (exact && r.exact[s.handle].builds != m.builds);
 }
 
-// The meshes in view that are to be built again, built on the other cores
-// while the walk uploads the ones before them (only this thread holds the GL
-// context): a first render of a large world builds every mesh. By gathered
-// index, in order; none when fewer than two are stale. The light-map atlas
-// hands out its places in order: where it may place a light map, the walk
-// builds each mesh itself.
-class MeshesBuiltAhead {
-public:
-    MeshesBuiltAhead(const View& view, const World& w, SharedWalk::Kept& kept, LightMapAtlas* atlas)
-        : kept_(kept), atlas_(atlas) {
-        for (std::size_t i = 0; i < kept.groups.size(); ++i)
-            if (boxInView(view, kept.groups[i].box) && meshStale(view, w, kept.groups[i])) groups_.push_back(i);
-        if (groups_.size() < 2 || (atlas && anyLightMap(w))) {
-            groups_.clear();
-            return;
-        }
-        data_.resize(groups_.size());
-        ready_ = std::make_unique<std::atomic<bool>[]>(groups_.size());
-        for (std::size_t k = 0; k < groups_.size(); ++k) {
-            ready_[k] = false;
-            pendingHandles_.insert(kept.groups[groups_[k]].handle);
-        }
-        pool_.emplace("meshes", [this] { stop_ = true; });
-        const std::size_t workers = std::min<std::size_t>(workerThreadCount(), groups_.size());
-        for (std::size_t t = 1; t < workers; ++t)
-            if (!pool_->start([this] {
-                    while (!stop_ && buildOne()) {}
-                }))
-                break;
-    }
-
-    // The workers stop and are joined. A mesh built and never uploaded would pass
-    // for current: each one not taken is built again next time.
-    ~MeshesBuiltAhead() {
-        stop_ = true;
-        pool_.reset();
-        for (std::size_t k = taken_; k < groups_.size(); ++k) kept_.groups[groups_[k]].mesh->glSerial = 0;
-    }
-    MeshesBuiltAhead(const MeshesBuiltAhead&) = delete;
-    MeshesBuiltAhead& operator=(const MeshesBuiltAhead&) = delete;
-
-    // Whether the walk's group at gathered is the next one built ahead.
-    bool next(std::size_t gathered) const { return taken_ < groups_.size() && groups_[taken_] == gathered; }
-
-    // Whether the group's mesh is built ahead and not taken yet: a worker may be
-    // building it, and the walk uploads it when it comes to it.
-    bool pending(int32_t group) const { return pendingHandles_.count(group) != 0; }
-
-    // The next mesh, built here meanwhile if it is not ready; a worker's failure
-    // is thrown here.
-    MeshData take() {
-        const std::size_t k = taken_;
-        while (!ready_[k].load(std::memory_order_acquire)) {
-            if (pool_->failed()) pool_->finish();
-            if (!buildOne()) std::this_thread::yield();
-        }
-        ++taken_;
-        pendingHandles_.erase(kept_.groups[groups_[k]].handle);
-        return std::move(data_[k]);
-    }
-
-    // Joins the workers once the walk took every mesh; a worker's failure is
-    // thrown here, even when others built its share.
-    void finish() {
-        if (pool_) pool_->finish();
-    }
-
-private:
-    static bool anyLightMap(const World& w) {
-        bool found = false;
-        w.bitmaps.forEach([&](int32_t h) {
-            if (const Bitmap* b = lookup<Bitmap>(h); b && b->isLightMap) found = true;
-        });
-        return found;
-    }
-
-    // Claims the next mesh no thread has claimed and builds it; false when none is left.
-    bool buildOne() {
-        const std::size_t k = claimed_++;
-        if (k >= groups_.size()) return false;
-        GatheredGroup& s = kept_.groups[groups_[k]];
-        data_[k] = buildMesh(*s.group, *s.mesh, atlas_);
-        ready_[k].store(true, std::memory_order_release);
-        return true;
-    }
-
-    SharedWalk::Kept& kept_;
-    LightMapAtlas* atlas_;
-    std::vector<std::size_t> groups_;  // gathered indices, in order
-    std::vector<MeshData> data_;
-    std::unique_ptr<std::atomic<bool>[]> ready_;
-    std::unordered_set<int32_t> pendingHandles_;
-    std::atomic<std::size_t> claimed_{0};
-    std::atomic<bool> stop_{false};
-    std::size_t taken_ = 0;
-    std::optional<WorkerPool> pool_;
-};
-
 // Builds again the meshes a reused page sent out, and any those send out in turn;
 // not one being built ahead, which the walk uploads when it comes to it.
 void rebuildEvicted(std::vector<int32_t>& evicted, LightMapAtlas* atlas, const MeshesBuiltAhead& ahead) {
@@ -1225,70 +1074,13 @@ void writePlacements(const View& view, const std::vector<Visible>& visible, cons
     const bool made = r.placementBuffer != 0;
     if (!made) glGenBuffers(1, &r.placementBuffer);
     glBindBuffer(GL_TEXTURE_BUFFER, r.placementBuffer);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(r.placements.size() * sizeof(float)), r.placements.data(),
-                 GL_STREAM_DRAW);
+    bufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(r.placements.size() * sizeof(float)), r.placements.data(),
+               GL_STREAM_DRAW);
     if (!made) {
         glGenTextures(1, &r.placementTexture);
         glBindTexture(GL_TEXTURE_BUFFER, r.placementTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, r.placementBuffer);
     }
-}
-
-// Leaves out of the meshes seen small enough for it the triangles that cover no
-// pixel centre of the view, on all cores; the kept ones go to the GPU as one
-// list of indices, in the order they had.
-void cullSmallTriangles(const View& view, std::vector<Visible>& visible, const std::vector<GatheredGroup>& groups,
-                        CulledFrame& out) {
-    out.indices.clear();
-    out.batches.clear();
-    if (!smallTrianglesCulled()) return;
-    // Pieces of a batch small enough that one big mesh is shared by the cores too.
-    constexpr uint32_t kPieceIndices = 3u << 15;
-    struct Piece {
-        const Visible* visible;
-        std::size_t batch;  // in out.batches
-        uint32_t from, count;
-        CullPlace at;
-        double margin;
-        std::vector<uint32_t> kept;
-    };
-    std::vector<Piece> pieces;
-    for (Visible& v : visible) {
-        const GroupMesh& m = *v.mesh;
-        if (v.cut || m.cullIndices.empty()) continue;
-        const GatheredGroup& s = groups[v.gathered];
-        if (!worthCulling(view, s.box, m, v.drawnAt.toWorld.m)) continue;
-        const CullPlace at{v.drawnAt.toWorld.m, v.drawnAt.origin - view.eye};
-        const double margin = cullMargin(view, s.box);
-        v.culled = static_cast<int32_t>(out.batches.size());
-        for (const MeshBatch& b : m.batches) {
-            out.batches.emplace_back();
-            for (uint32_t from = 0; from < b.indexCount; from += kPieceIndices)
-                pieces.push_back({&v, out.batches.size() - 1, b.firstIndex + from,
-                                  std::min(kPieceIndices, b.indexCount - from), at, margin, {}});
-        }
-    }
-    if (pieces.empty()) return;
-    runTasks(pieces.size(), [&](std::size_t k) {
-        Piece& p = pieces[k];
-        const GroupMesh& m = *p.visible->mesh;
-        const uint32_t base = groups[p.visible->gathered].page >= 0 ? m.pageFirstVertex : 0;
-        keepCoveringTriangles(view, p.at, p.margin, m.cullPositions.data(), m.cullPositions.size() / 3,
-                              m.cullIndices.data() + p.from, p.count, base, p.kept);
-    });
-    std::size_t opened = ~std::size_t{0};
-    for (const Piece& p : pieces) {
-        CulledBatch& b = out.batches[p.batch];
-        if (p.batch != opened) b.first = static_cast<uint32_t>(out.indices.size()), opened = p.batch;
-        out.indices.insert(out.indices.end(), p.kept.begin(), p.kept.end());
-        b.count += static_cast<uint32_t>(p.kept.size());
-    }
-    Resources& r = res();
-    if (!r.culledIndices) glGenBuffers(1, &r.culledIndices);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, r.culledIndices);
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(out.indices.size() * sizeof(uint32_t)),
-                 out.indices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 }  // namespace
@@ -1313,10 +1105,11 @@ void clearImage(uint8_t* rgba, int width, int height, int stride) {
     }
 }
 
-bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) {
+namespace {
+
+// Draws the view with the context made current and reads it back.
+void drawWorld(const View& view, const GlInfo* gl, uint8_t* rgba, int stride, SharedWalk& walk) {
     World* w = state().world.get();
-    const GlInfo* gl = makeGlCurrent(w && w->accelerator);
-    if (!gl) return false;
     Resources& r = res();
     if (r.serial != gl->serial) resetResources(*gl);
     if (atlasWanted() != r.atlasOn) {
@@ -1361,7 +1154,10 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         static std::vector<Visible> visible;
         visible.clear();
         LightMapAtlas* atlas = r.atlasOn ? &r.atlas : nullptr;
-        MeshesBuiltAhead ahead(view, *w, kept, atlas);
+        std::vector<std::size_t> stale;
+        for (std::size_t i = 0; i < kept.groups.size(); ++i)
+            if (boxInView(view, kept.groups[i].box) && meshStale(view, *w, kept.groups[i])) stale.push_back(i);
+        MeshesBuiltAhead ahead(kept, std::move(stale), *w, atlas);
         const uint64_t evictedBefore = r.evictedBuilds;
         for (std::size_t i = 0; i < kept.groups.size(); ++i) {
             GatheredGroup& s = kept.groups[i];
@@ -1373,6 +1169,7 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
             const bool exact = needsExactDrawing(view, s.box);
             const bool builtAhead = ahead.next(i);
             auto rebuild = [&] {
+                m.glSerial = 0;  // a build that fails part-way leaves the mesh to be built again
                 MeshData data = ahead.next(i) ? ahead.take() : buildMesh(g, m, atlas);
                 std::vector<int32_t> evicted;
                 upload(h, m, data, evicted);
@@ -1422,8 +1219,16 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         }
         writePlacements(view, visible, kept.groups);
         static CulledFrame culled;
-        cullSmallTriangles(view, visible, kept.groups, culled);
+        if (cullSmallTriangles(view, visible, kept.groups, culled)) {
+            if (!r.culledIndices) glGenBuffers(1, &r.culledIndices);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, r.culledIndices);
+            bufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(culled.indices.size() * sizeof(uint32_t)),
+                       culled.indices.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        }
 
+        // Before any draw reads them: a store the GL refused would be read as if whole.
+        checkGl("uploading what the view draws");
         Frame frame{++r.frames, &view, fog, static_cast<bool>(gl->clipControl), 0, 0, {}};
         if (fog) {
             Vec3 centre = view.toCamera(kept.worldBox.centre());
@@ -1497,8 +1302,8 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
                     glGenTextures(1, &r.behind);
                     glBindTexture(GL_TEXTURE_2D, r.behind);
                     bindings().forgetActive();
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, view.width, view.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 nullptr);
+                    texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, view.width, view.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                               nullptr);
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
                 }
@@ -1513,6 +1318,7 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    checkGl("drawing the view");
 
     // Rows were drawn top first: they read back straight into the surface.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1530,7 +1336,30 @@ bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) 
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glBindSampler(1, 0);
-    return true;
+    checkGl("reading the image back");
+}
+
+// What a frame that failed may have left half made, made again at the next
+// frame that needs it.
+void forgetFrameObjects() {
+    Resources& r = res();
+    r.sequenceLength = 0;
+    if (r.behind) glDeleteTextures(1, &r.behind);
+    r.behind = 0;
+}
+
+}  // namespace
+
+void renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk) {
+    const World* w = state().world.get();
+    const GlInfo& gl = makeGlCurrent(w && w->accelerator);
+    forgetGlErrors();
+    try {
+        drawWorld(view, &gl, rgba, stride, walk);
+    } catch (...) {
+        forgetFrameObjects();
+        throw;
+    }
 }
 
 }  // namespace ombrel

@@ -22,8 +22,11 @@ public:
 };
 
 // Renders into rgba (rows top to bottom, stride bytes apart, view.width x
-// view.height). False when no GL context can be made; the caller then clears.
-bool renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk);
+// view.height). Throws with the reason when the view cannot be drawn as it is:
+// no GL context can be made, the GL or memory ran out. What the GL could not
+// take is built and uploaded again at the next render, and a context that could
+// not be made is tried again.
+void renderWorld(const View& view, uint8_t* rgba, int stride, SharedWalk& walk);
 
 // Fills rgba with the view's clear colour (fog colour when fog is on).
 void clearImage(uint8_t* rgba, int width, int height, int stride);

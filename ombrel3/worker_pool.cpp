@@ -9,7 +9,7 @@ namespace {
 
 std::atomic<PoolStepHook> g_hook{nullptr};
 
-void step(const char* pool, bool callingThread) {
+void runHook(const char* pool, bool callingThread) {
     if (PoolStepHook hook = g_hook.load(std::memory_order_acquire)) hook(pool, callingThread);
 }
 
@@ -25,10 +25,12 @@ WorkerPool::~WorkerPool() {
     join();
 }
 
+void WorkerPool::step(bool callingThread) const { runHook(name_, callingThread); }
+
 bool WorkerPool::start(std::function<void()> work) {
     return startWorker(threads_, [this, work = std::move(work)] {
         try {
-            step(name_, false);
+            runHook(name_, false);
             work();
         } catch (...) {
             fail(std::current_exception());
@@ -38,7 +40,7 @@ bool WorkerPool::start(std::function<void()> work) {
 
 void WorkerPool::here(const std::function<void()>& share) {
     try {
-        step(name_, true);
+        runHook(name_, true);
         share();
     } catch (...) {
         fail(std::current_exception());

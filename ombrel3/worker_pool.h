@@ -29,6 +29,10 @@ public:
     // Runs the calling thread's share; what it throws is kept as a worker's is.
     void here(const std::function<void()>& share);
 
+    // Runs the test's hook before an item of the work, on the thread that does
+    // it; what it throws is the item's failure.
+    void step(bool callingThread) const;
+
     bool failed() const { return failed_.load(std::memory_order_acquire); }
     bool empty() const { return threads_.empty(); }
     // Waits for every thread to return by itself.
@@ -52,8 +56,9 @@ private:
     std::atomic<bool> failed_{false};
 };
 
-// A test's hook, run as each worker starts and as each share of the calling
-// thread begins, with the pool's name; it may throw as the work itself can.
+// A test's hook, run as each worker starts, as each share of the calling thread
+// begins and before each item a pool's work steps through (a mesh built ahead),
+// with the pool's name; it may throw as the work itself can.
 using PoolStepHook = void (*)(const char* pool, bool callingThread);
 void setPoolStepHook(PoolStepHook hook);
 

@@ -16,6 +16,7 @@
 #include "transform/EditModes.h"
 #include "transform/TransformGizmo.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -121,6 +122,29 @@ std::array<bool, 4>& renderedAhead() {
     return ahead;
 }
 
+// Views whose last render failed. The error window tells a failure once, as
+// the first view fails; until a view renders again, its failures only show on
+// the view, so a world that cannot be drawn does not open a window a frame.
+std::array<bool, 4>& failing() {
+    static std::array<bool, 4> views{};
+    return views;
+}
+
+// The engine cleared the view it could not render: it says so there, halfway
+// down, clear of the view's caption, shown at once, before any error window
+// opens over it.
+void showRenderFailure(PicWindow& view) {
+    platform::DeviceContext& dc = view.dc();
+    const int32_t text = platform::SetTextColor(dc, platform::rgb(255, 255, 255));
+    const int32_t back = platform::SetBkColor(dc, platform::rgb(0, 0, 0));
+    const int mode = platform::SetBkMode(dc, platform::OPAQUE);
+    platform::TextOutA(dc, 8, view.height() / 2 - 8, "The view could not be rendered.");
+    platform::SetTextColor(dc, text);
+    platform::SetBkColor(dc, back);
+    platform::SetBkMode(dc, mode);
+    OMBREL_ext_copy_dc_to_screen(view.hWnd());
+}
+
 // Views whose selection boxes were drawn with their render.
 std::array<bool, 4>& boxesAhead() {
     static std::array<bool, 4> ahead{};
@@ -170,10 +194,15 @@ void RenderViewsAhead(const int* indexes, int count) {
         cameras[k] = showBackgroundAsSet(index);
     }
     if (OMBREL_ext_render_views_on_dcs(n, windows.data(), cameras.data()) != n) return;
-    for (int k = 0; k < n; ++k) renderedAhead()[views[static_cast<std::size_t>(k)]] = true;
+    for (int k = 0; k < n; ++k) {
+        renderedAhead()[views[static_cast<std::size_t>(k)]] = true;
+        failing()[views[static_cast<std::size_t>(k)]] = false;
+    }
     if (multipleBoxesShown() && drawMultipleBoxesOn(windows.data(), cameras.data(), n))
         for (int k = 0; k < n; ++k) boxesAhead()[views[static_cast<std::size_t>(k)]] = true;
 }
+
+bool RenderFailed(int Index) { return Index >= 0 && Index < 4 && failing()[static_cast<std::size_t>(Index)]; }
 
 void ForgetViewsAhead() {
     renderedAhead().fill(false);
@@ -185,14 +214,24 @@ void DrawBDBoxOrWire(int Index) {
     PicWindow& view = viewHost().View(Index);
     bool& ahead = renderedAhead()[static_cast<std::size_t>(Index)];
     const bool boxesDrawn = std::exchange(boxesAhead()[static_cast<std::size_t>(Index)], false);
+    bool rendered = true;
     if (ahead) {
         ahead = false;
-    } else if (OMBREL_engine_render_on_dc(view.hWnd(), showBackgroundAsSet(Index)) == 0) {
-        EngineFailed("The view could not be rendered");
+    } else {
+        rendered = OMBREL_engine_render_on_dc(view.hWnd(), showBackgroundAsSet(Index)) != 0;
     }
     OverlayDC = &view.dc();
     view.transient().clear();
     view.MarkRendered();
+    auto& failed = failing();
+    if (!rendered) {
+        const bool told = std::find(failed.begin(), failed.end(), true) != failed.end();
+        failed[static_cast<std::size_t>(Index)] = true;
+        showRenderFailure(view);
+        if (!told) EngineFailed("The view could not be rendered");
+        return;
+    }
+    failed[static_cast<std::size_t>(Index)] = false;
 
     PenInUse pen(PenWhite);
     const bool wireframe = viewHost().ShowsWireframe();

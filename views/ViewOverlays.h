@@ -23,7 +23,11 @@ void ForgetViewsAhead();
 
 // Renders the view (OverlayDC then holds the image) and draws the selected
 // group's box or wireframe, or those of a multiple selection, in the white pen.
+// A view the engine cannot render shows that it could not, and nothing over
+// it; the first of the views to fail together raises the engine's reason.
 void DrawBDBoxOrWire(int Index);
+// Whether the view's last render failed.
+bool RenderFailed(int Index);
 // The view's transform handle over the selection; nothing for a hidden group,
 // camera or light.
 void DrawGizmo(int Index);

@@ -28,6 +28,7 @@ void makeCurrent(int index) { OMBREL_camera_set_current(SceneCamera(index), g_ho
 // The overlays, each over the ones before it.
 void drawOverlays(int index) {
     DrawBDBoxOrWire(index);
+    if (RenderFailed(index)) return;  // nothing is drawn over a picture that is not there
     DrawGizmo(index);
     DrawGrpPts(index);
     Globals::DrawSelectedPts(index);

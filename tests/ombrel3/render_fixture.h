@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 struct Rgb {
@@ -43,7 +44,14 @@ protected:
         EngineTest::TearDown();
     }
 
-    void render() { ASSERT_EQ(OMBREL_engine_render_on_dc(surface, camera), surface); }
+    void render() { ASSERT_EQ(OMBREL_engine_render_on_dc(surface, camera), surface) << OMBREL_ext_get_last_error(); }
+
+    // A render that is to fail: its failure value, and the engine's reason.
+    std::string failedRender() {
+        OMBREL_ext_clear_last_error();
+        EXPECT_EQ(OMBREL_engine_render_on_dc(surface, camera), 0) << "the render said it succeeded";
+        return OMBREL_ext_get_last_error();
+    }
 
     // A sun shining along (dx, dy, dz) with ambient and diffuse terms only.
     static int32_t makeSun(double dx, double dy, double dz, double ambient, double diffuse) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,21 +26,28 @@ constexpr char kReason[] = "made to fail";
 
 std::atomic<const char*> g_pool{nullptr};
 std::atomic<bool> g_callingThread{false};
-std::atomic<int> g_failures{0};
+std::atomic<int> g_failAt{0}, g_steps{0}, g_failures{0};
 
 void failingStep(const char* pool, bool callingThread) {
     const char* wanted = g_pool.load();
-    if (!wanted || std::strcmp(pool, wanted) != 0 || callingThread != g_callingThread.load()) return;
+    if (!wanted || std::strcmp(pool, wanted) != 0) return;
+    if (g_failAt == 0 && callingThread != g_callingThread.load()) return;
+    const int step = ++g_steps;
+    if (g_failAt != 0 && step != g_failAt) return;
     ++g_failures;
+    if (g_failAt != 0) throw std::bad_alloc();
     throw std::runtime_error(kReason);
 }
 
-// The pool's steps on the chosen side throw while it lives.
+// The pool's steps on the chosen side throw while it lives; or only the
+// failAt-th step on either side, which runs out of memory.
 class FailingSteps {
 public:
-    FailingSteps(const char* pool, bool callingThread) {
+    FailingSteps(const char* pool, bool callingThread, int failAt = 0) {
         g_pool = pool;
         g_callingThread = callingThread;
+        g_failAt = failAt;
+        g_steps = 0;
         g_failures = 0;
         ombrel::setPoolStepHook(failingStep);
     }
@@ -133,7 +141,7 @@ TEST_P(WorkerFailureTest, TheOperationFailsWithTheReasonAndTheNextOneSucceeds) {
             OMBREL_ext_set_log_callback(collectLog, &log);
             {
                 const FailingSteps failing(c.pool, c.callingThread);
-                render();
+                EXPECT_NE(failedRender().find(kReason), std::string::npos) << OMBREL_ext_get_last_error();
                 EXPECT_GT(g_failures.load(), 0);
             }
             OMBREL_ext_set_log_callback(nullptr, nullptr);
@@ -191,11 +199,11 @@ TEST_P(WorkerFailureTest, TheOperationFailsWithTheReasonAndTheNextOneSucceeds) {
     }
 }
 
-// A worker building meshes ahead of the walk fails: the render fails with its
-// reason and shows nothing, whichever thread built the meshes meanwhile, and
-// the next render builds them again and shows them as they are now.
+// A worker building meshes ahead of the walk fails, as it starts or out of
+// memory in the middle of its builds: the render fails with its reason and shows
+// nothing, whichever thread built the meshes meanwhile, and the next render
+// builds again what that one left and shows every group as it is now.
 TEST_F(RenderTest, AFailedMeshWorkerFailsTheRenderAndTheNextOneShowsTheGroups) {
-    const ThreadsVariable threads("4");
     const int32_t root = OMBREL_group_create("root");
     OMBREL_group_set_father_group(group, root);
     std::vector<int32_t> squares;
@@ -204,29 +212,48 @@ TEST_F(RenderTest, AFailedMeshWorkerFailsTheRenderAndTheNextOneShowsTheGroups) {
         OMBREL_group_set_father_group(g, root);
         squares.push_back(makeSquareFacingUp(g, -8.75 + 2.5 * i, 0, 0, 1.5));
     }
-    auto fillAll = [&](int r, int g, int b) {
-        for (int32_t p : squares) OMBREL_polygon_set_color_fill(p, r, g, b);
+    auto fillAll = [&](Rgb c) {
+        for (int32_t p : squares) OMBREL_polygon_set_color_fill(p, c.r, c.g, c.b);
     };
     auto expectAll = [&](Rgb colour) {
         for (int i = 0; i < 8; ++i) EXPECT_TRUE(region(3 + 8 * i, 22, 2, 4, colour)) << "square " << i;
     };
-    fillAll(0, 255, 0);
-    render();
-    expectAll({0, 255, 0});
-    // Each mesh is to be built again: the failing render builds some of them and uploads none.
-    fillAll(0, 0, 255);
-    std::string log;
-    OMBREL_ext_set_log_callback(collectLog, &log);
-    {
-        const FailingSteps failing("meshes", false);
+    const struct {
+        const char* name;
+        const char* threads;
+        int failAt;  // 0: every step of the workers
+        const char* reason;
+        Rgb before, after;
+    } cases[] = {
+        {"every worker fails as it starts", "4", 0, kReason, {0, 255, 0}, {0, 0, 255}},
+        // One worker: one step as it starts, then one a mesh on whichever thread
+        // builds it (the walk builds some itself): four meshes are built first.
+        {"a build runs out of memory after four", "2", 6, "out of memory", {255, 0, 0}, {255, 255, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ThreadsVariable threads(c.threads);
+        fillAll(c.before);
         render();
-        EXPECT_GT(g_failures.load(), 0);
+        expectAll(c.before);
+        // Each mesh is to be built again: the failing render builds some of them.
+        fillAll(c.after);
+        std::string log;
+        OMBREL_ext_set_log_callback(collectLog, &log);
+        {
+            const FailingSteps failing("meshes", false, c.failAt);
+            EXPECT_NE(failedRender().find(c.reason), std::string::npos) << OMBREL_ext_get_last_error();
+            EXPECT_GT(g_failures.load(), 0);
+            if (c.failAt) {
+                EXPECT_EQ(g_failures.load(), 1);
+            }
+        }
+        OMBREL_ext_set_log_callback(nullptr, nullptr);
+        EXPECT_NE(log.find(std::string("render failed: ") + c.reason), std::string::npos) << log;
+        EXPECT_TRUE(region(0, 20, 64, 8, {0, 0, 0}, 0)) << "a failed render shows nothing";
+        render();
+        expectAll(c.after);
     }
-    OMBREL_ext_set_log_callback(nullptr, nullptr);
-    EXPECT_NE(log.find(std::string("render failed: ") + kReason), std::string::npos) << log;
-    EXPECT_TRUE(region(0, 20, 64, 8, {0, 0, 0}, 0)) << "a failed render shows nothing";
-    render();
-    expectAll({0, 0, 255});
 }
 
 // The calling thread's upload case first: a texture a case before left made

@@ -1,15 +1,19 @@
 // The views over the engine's surfaces and the redraw order.
 #include "EditorFixture.h"
+#include "EnvVariable.h"
 
 #include "core/BoundingBox.h"
 #include "core/Camera.h"
 #include "core/Globals.h"
+#include "mainwindow/formError.h"
 #include "ombrel.h"
 #include "ombrel_views.h"
 #include "views/PicWindow.h"
+#include "views/ViewOverlays.h"
 #include "views/ViewRedraw.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <algorithm>
 #include <vector>
@@ -220,4 +224,54 @@ TEST_F(ViewRedrawTest, TheViewsOfARedrawAreRenderedInOneCallAndLookAsEachPainted
         EXPECT_EQ(RenderCalls::alone, refused ? 8 : 4);
     }
     EXPECT_EQ(OMBREL_camera_get_current(), sceneCamera(f.PicBoxFocused));
+}
+
+// While the engine cannot render (no GL context can be made), each view says so
+// on itself with nothing drawn over it, and the error window tells it once, not
+// at each redraw; once the views render again a new failure is told again.
+TEST_F(ViewRedrawTest, AViewTheEngineCannotRenderSaysSoAndTheErrorWindowTellsItOnce) {
+    Form1& f = StartEditor();
+    const int32_t group = OpenSmallWorld();
+    Globals::CurrSelEntityType = SelGroup;
+    Globals::CurrSelEntityHandle = group;
+    UpdateCameras();
+    const QImage& top = f.picWindow[0]->buffer();
+    const QRgb white = qRgb(255, 255, 255);
+    const int outlined = pixelsOf(top, white);
+    ASSERT_GT(outlined, 0) << "the selected group's box";
+    // The text on the left halfway down, and the clear colour everywhere else:
+    // no box, no handle.
+    auto textShown = [&](const QImage& view) {
+        const QRgb clear = view.pixel(view.width() - 1, view.height() - 1);
+        int text = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x) {
+                const bool line = x < 300 && y >= view.height() / 2 - 8 && y < view.height() / 2 + 24;
+                if (line) text += view.pixel(x, y) == white;
+                else if (view.pixel(x, y) != clear) return false;
+            }
+        return text > 20;
+    };
+    int windows = 0;
+    for (int episode = 0; episode < 2; ++episode) {
+        SCOPED_TRACE(episode);
+        platform_.prompts.answerWindow<formError>([&](formError& w) {
+            ++windows;
+            w.cmdQuit->click();
+        });
+        platform_.prompts.answer(platform::MsgResult::No);  // not ended
+        {
+            const EnvVariable refused("OMBREL_GL_FAILS", "context");
+            for (int redraw = 0; redraw < 3; ++redraw) {
+                f.mnuRedrawAllViews->trigger();
+                for (PicWindow* view : f.picWindow) EXPECT_TRUE(textShown(view->buffer())) << view->objectName().toStdString();
+            }
+        }
+        EXPECT_EQ(windows, episode + 1) << "one window for the failure, whatever the redraws";
+        EXPECT_NE(Globals::LastErrDescription.find("The view could not be rendered"), std::string::npos);
+        EXPECT_NE(Globals::LastErrDescription.find("no OpenGL context"), std::string::npos) << Globals::LastErrDescription;
+        f.mnuRedrawAllViews->trigger();
+        EXPECT_EQ(pixelsOf(top, white), outlined) << "the world and its box again";
+        for (int v = 0; v < 4; ++v) EXPECT_FALSE(views::RenderFailed(v));
+    }
 }

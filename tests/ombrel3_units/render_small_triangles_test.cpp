@@ -2,8 +2,11 @@
 // groups of quads smaller than a pixel, in shared pages and in buffers of their
 // own, textured and plain, turned and stretched, two of them on one plane (the
 // first drawn shows), seen from above, from aside, from far away through a
-// narrow lens, and from among them, give the image they give drawn whole.
-#include "render_fixture.h"
+// narrow lens, and from among them, give the image they give drawn whole, with
+// most of their triangles left out, as the culling's own count shows.
+#include "../ombrel3/render_fixture.h"
+
+#include "render_cull.h"
 
 #include <vector>
 
@@ -67,7 +70,12 @@ TEST_F(RenderSmallTrianglesTest, DenseGroupsDrawTheSamePixelsWithoutTheirHiddenT
         OMBREL_camera_set_location(camera, c.eye[0], c.eye[1], c.eye[2]);
         OMBREL_camera_set_direction(camera, c.direction[0], c.direction[1], c.direction[2]);
         OMBREL_camera_set_zoom(camera, c.zoom);
-        const std::vector<Rgb> culled = renderedWith(nullptr), whole = renderedWith("0");
+        const std::vector<Rgb> culled = renderedWith(nullptr);
+        const ombrel::CullCounts counts = ombrel::lastCullCounts();
+        const std::vector<Rgb> whole = renderedWith("0");
+        // Each view sorts the dense groups and leaves out most of their triangles.
+        EXPECT_GT(counts.sorted, 3000u);
+        EXPECT_LT(counts.kept * 4, counts.sorted) << counts.kept << " of " << counts.sorted << " kept";
         int shown = 0;
         for (std::size_t i = 0; i < culled.size(); ++i) {
             const Rgb a = culled[i], b = whole[i];
