@@ -5,6 +5,8 @@
 #include "core/Globals.h"
 #include "ombrel.h"
 #include "platform/NumericField.h"
+#include "platform/key_state.h"
+#include "platform/virtual_keys.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -236,3 +239,36 @@ TEST_F(CreatePanelTest, ANewPrimitiveIsATopLevelNodeThatUndoTakesAway) {
 }
 
 }  // namespace
+
+// A shape made from the Create menu, then taken away from the Group menu while
+// the panel still shows it: a rubber band in a view and the views go on.
+TEST_F(CreatePanelTest, AShapeTakenAwayAfterTheCreateMenuLeavesNothingSelectedThatIsGone) {
+    Form1& f = start();
+    struct Case {
+        const char* name;
+        std::function<void()> takeAway;
+    };
+    const Case cases[] = {
+        {"Delete", [&] { f.mnuGrpDelete->trigger(); }},
+        {"Undo", [&] { f.mnuUndo->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.PresetCreatePanel("Cone");
+        ASSERT_EQ(Globals::CurrSelEntityType, SelGroup);
+        c.takeAway();
+        ASSERT_EQ(Globals::LastErrDescription, "");
+        // A band with Shift takes from the selection as it stands.
+        platform::clearKeyState();
+        platform::setKeyHeld(platform::vk::Shift, true);
+        EXPECT_NO_THROW({
+            f.picWindow_MouseDown(0, 1, 1, 20, 20);
+            f.picWindow_MouseMove(0, 1, 1, 60, 80);
+            f.picWindow_MouseUp(0, 1, 1, 60, 80);
+        });
+        platform::clearKeyState();
+        EXPECT_EQ(Globals::CurrSelEntityType, SelNone);
+        ::UpdateCameras();
+        EXPECT_EQ(Globals::LastErrDescription, "");
+    }
+}
