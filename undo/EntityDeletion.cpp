@@ -138,6 +138,22 @@ bool IsLiveEntity(int32_t kind, int32_t handle) {
     return handle != 0 && OMBREL_ext_handle_kind(handle) == engineKind;
 }
 
+bool IsInWorld(int32_t kind, int32_t handle) {
+    if (!IsLiveEntity(kind, handle)) return false;
+    switch (kind) {
+    case SelGroup: {
+        // Fathers are few; a loop in a broken tree still ends.
+        int32_t g = handle;
+        for (int depth = 0; g != 0 && g != RootGrp && depth < 100000; ++depth) g = OMBREL_group_get_father_group(g);
+        return g == RootGrp;
+    }
+    case SelCamera: return OMBREL_camera_get_save_flag(handle) == 1;
+    case SelLight: return OMBREL_ext_light_get_save_flag(handle) == 1;
+    case SelTrack: return OMBREL_ext_track_get_save_flag(handle) == 1;
+    default: return true;
+    }
+}
+
 int32_t CurrentLiveEntity(int32_t kind) {
     return CurrSelEntityType == kind && IsLiveEntity(kind, CurrSelEntityHandle) ? CurrSelEntityHandle : 0;
 }

@@ -3,10 +3,12 @@
 
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
+#include "core/WindowProcedures.h"
 #include "ombrel.h"
 #include "platform/NumericField.h"
 #include "platform/key_state.h"
 #include "platform/virtual_keys.h"
+#include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
@@ -271,4 +273,27 @@ TEST_F(CreatePanelTest, AShapeTakenAwayAfterTheCreateMenuLeavesNothingSelectedTh
         ::UpdateCameras();
         EXPECT_EQ(Globals::LastErrDescription, "");
     }
+}
+
+// Undoing a shape made from the Create menu leaves the sphere before it selected
+// and its geometry edited; Select All there records no selection whose undo
+// would bring back the shape the history took away.
+TEST_F(CreatePanelTest, SelectAllAfterAnUndoneShapeRecordsNothingThatSelectsIt) {
+    Form1& f = start();
+    f.PresetCreatePanel("Sphere");
+    const int32_t sphere = Globals::CurrSelEntityHandle;
+    f.PresetCreatePanel("Cone");
+    f.mnuUndo->trigger();
+    ASSERT_EQ(Globals::CurrSelEntityHandle, sphere);
+    ASSERT_TRUE(Globals::IsPolygonEditing() || Globals::IsPointEditing());
+    ActionUndoRedo* newest = Globals::UndoRedoStack->Retrive();
+
+    f.mnuSelectAll->trigger();
+    EXPECT_EQ(Globals::UndoRedoStack->Retrive(), newest);
+    f.mnuUndo->trigger();
+    EXPECT_EQ(Globals::LastErrDescription, "");
+    EXPECT_NE(Globals::CurrSelEntityType, SelGroup);
+    f.mnuRedo->trigger();
+    EXPECT_EQ(Globals::LastErrDescription, "");
+    EXPECT_EQ(Globals::CurrSelEntityHandle, sphere);
 }
