@@ -113,7 +113,7 @@ void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int3
         OMBREL_group_set_father_group(handles.back(), fathers[static_cast<std::size_t>(i)]);
     }
     PutAtPlaces(handles, groups, places);
-    for (int32_t i = 1; i <= groups; ++i) OMBREL_group_disable(handles[static_cast<std::size_t>(i)], 0);
+    for (int32_t i = 1; i <= groups; ++i) ShowAsBeforeDeletion(handles[static_cast<std::size_t>(i)]);
     // Last deleted, first back: each node finds the siblings it stood among.
     std::vector<std::pair<int32_t, int32_t>> nodes;
     for (int32_t i = groups; i >= 1; --i) {
