@@ -6,17 +6,33 @@
 #include "ombrel_places.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Globals {
 
 namespace {
 
+// Groups the user had hidden before they were deleted: bringing one back must
+// not show it.
+std::unordered_set<int32_t>& hiddenBeforeDeletion() {
+    static std::unordered_set<int32_t> groups;
+    return groups;
+}
+
 void takeOut(int32_t group) {
+    if (OMBREL_ext_group_get_own_disabled(group) == 1)
+        hiddenBeforeDeletion().insert(group);
+    else
+        hiddenBeforeDeletion().erase(group);
     OMBREL_group_set_father_group(group, 0);
     OMBREL_group_disable(group, 1);
 }
 
 }  // namespace
+
+void ShowAsBeforeDeletion(int32_t group) {
+    OMBREL_group_disable(group, hiddenBeforeDeletion().erase(group) > 0 ? 1 : 0);
+}
 
 void FakeDeleteGroup(int32_t group) {
     takeOut(group);
@@ -67,11 +83,12 @@ void PutAtPlaces(const std::vector<int32_t>& handles, const std::vector<int32_t>
 void UnDeleteGroup(int32_t group, int32_t father, int32_t place) {
     OMBREL_group_set_father_group(group, father);
     PutGroupAt(group, place);
-    OMBREL_group_disable(group, 0);
+    ShowAsBeforeDeletion(group);
     core::callHook(core::windowHooks().addGroupNode, group, father);
 }
 
 void DeleteGroupPermanently(int32_t group) {
+    hiddenBeforeDeletion().erase(group);
     OMBREL_group_delete_members(group);
     core::callHook(core::windowHooks().forgetGroupNodeAside, group);
 }

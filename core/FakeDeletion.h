@@ -47,9 +47,11 @@ void FakeDeleteGroups(const std::vector<int32_t>& groups);
 // nodes), in one batch per father where the window takes batches.
 void RemoveGroupNodes(const std::vector<int32_t>& groups);
 void AddGroupNodes(const std::vector<std::pair<int32_t, int32_t>>& groupsAndFathers);
-// Back under father at the place (last for -1), enabled, its node and sub-tree
-// re-added at the same place among the father's nodes.
+// Back under father at the place (last for -1), shown or hidden as it was when
+// deleted, its node and sub-tree re-added at the same place among the father's nodes.
 void UnDeleteGroup(int32_t group, int32_t father, int32_t place = -1);
+// A group brought back shows again, unless the user had hidden it before.
+void ShowAsBeforeDeletion(int32_t group);
 // Destroys the group with its sub-groups and polygons.
 void DeleteGroupPermanently(int32_t group);
 

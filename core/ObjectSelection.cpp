@@ -203,6 +203,9 @@ void AddObjsInRectToSel(int32_t UpperCornerX, int32_t UpperCornerY, int32_t Lowe
 
 void RemoveObjsInRectFromSel(int32_t UpperCornerX, int32_t UpperCornerY, int32_t LowerCornerX,
                              int32_t LowerCornerY) {
+    // With nothing selected there is nothing to take from: what the set still
+    // names (a group deleted or ungrouped since) must not come back as the selection.
+    if (CurrSelEntityType == SelNone) currSel().Reset();
     const Rect r{UpperCornerX, UpperCornerY, LowerCornerX, LowerCornerY};
     if (r.isClick()) {
         PickEntityAt(r.ux, r.uy);

@@ -50,6 +50,9 @@
    It writes the copies' handles to copies and returns how many it made; a
    handle that is no group stops it there with the last error set (the copies
    made before it stay); -1 for a count below 0 or a list missing. */
+/* OMBREL_ext_log writes a line of the host's into the engine's log, as the
+   engine writes its own (to the log callback, and to standard error while the
+   log window shows); level 1 tells, 2 is an error. -1 for a missing text. */
 /* The engine holds 16,777,215 objects at most (every handle counts: groups,
    polygons, points, bitmaps, cameras, lights, tracks, surfaces...).
    OMBREL_ext_get_object_room returns how many more it can take.
@@ -87,6 +90,7 @@
     X(int32_t, OMBREL_ext_surface_destroy, (int32_t surface)) \
     X(int32_t, OMBREL_ext_set_present_callback, (OMBREL_present_fn fn, void* user)) \
     X(int32_t, OMBREL_ext_set_log_callback, (OMBREL_log_fn fn, void* user)) \
+    X(int32_t, OMBREL_ext_log, (int32_t level, const char* text)) \
     X(const char*, OMBREL_ext_get_last_error, (void)) \
     X(void, OMBREL_ext_clear_last_error, (void)) \
     X(int32_t, OMBREL_ext_handle_kind, (int32_t handle)) \

@@ -11,6 +11,7 @@
 #include "formError.h"
 
 #include "geometry/CreatePanel.h"
+#include "ombrel.h"
 #include "platform/error_trap.h"
 #include "platform/window_placement.h"
 
@@ -89,10 +90,11 @@ Control* named(Control* control, const char* name) {
 
 // The drag handlers of a splitter image, each with the standard error trap.
 SplitterHandle* wireSplitter(SplitterHandle* handle, QWidget* owner, std::function<void(double, double)> down,
-                             std::function<void(double, double)> move, std::function<void(double, double)> up) {
-    auto trap = [owner](std::function<void(double, double)> step) {
-        return [owner, step = std::move(step)](double x, double y) {
-            platform::runTrapped(owner, [&] { step(x, y); });
+                             std::function<void(double, double)> move, std::function<void(double, double)> up,
+                             platform::TrapSite site = platform::TrapSite::here()) {
+    auto trap = [owner, site](std::function<void(double, double)> step) {
+        return [owner, site, step = std::move(step)](double x, double y) {
+            platform::runTrapped(owner, [&] { step(x, y); }, site);
         };
     };
     handle->MouseDown = trap(std::move(down));
@@ -139,11 +141,16 @@ Form1::Form1() {
         window.CloseMainWindow = [this] { close(); };
         window.ShowModal(owner);
     });
+    // A trapped error leaves its trace in the engine's log too, beside the engine's own lines.
+    platform::setTrapLog([](const std::string& line) {
+        if (OMBREL_ext_log) OMBREL_ext_log(2, line.c_str());
+    });
 }
 
 Form1::~Form1() {
     disconnectEditorHooks();
     platform::setErrorWindow(nullptr);
+    platform::setTrapLog(nullptr);
     views::setViewHost(nullptr);
     if (g_instance == this) g_instance = nullptr;
 }

@@ -39,8 +39,9 @@ std::string groupKey(int32_t group) { return KeyedTree::NodeKey("Group", group);
 }  // namespace
 
 void Form1::connectGroupCommands() {
-    auto item = [this](QAction* action, void (Form1::*handler)()) {
-        connect(action, &QAction::triggered, this, platform::trapped(this, [this, handler] { (this->*handler)(); }));
+    auto item = [this](QAction* action, void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        connect(action, &QAction::triggered, this,
+                platform::trapped(this, [this, handler] { (this->*handler)(); }, site));
     };
     item(mnuGroup, &Form1::mnuGroup_Click);
     item(mnuUngroup, &Form1::mnuUngroup_Click);

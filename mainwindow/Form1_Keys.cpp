@@ -12,9 +12,11 @@
 #include "platform/virtual_keys.h"
 #include "transform/AlignMode.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,15 +30,29 @@ bool held(int key) { return platform::GetAsyncKeyState(key) < 0; }
 // Down now and pressed since this key was last polled.
 bool newly(int key) { return static_cast<uint16_t>(platform::GetAsyncKeyState(key)) == 0x8001; }
 
+// A text field of the window's panels; a label being edited in a tree is an
+// edit in progress from its first to its last key.
+QLineEdit* panelField(QObject* watched, const Form1* form) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || field->window() != form) return nullptr;
+    for (QWidget* w = field->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(w)) return nullptr;
+    return field;
+}
+
 // Hands every key press meant for the main window or one of its controls to
-// Form_KeyDown before the control sees it.
+// Form_KeyDown before the control sees it. The Undo and Redo keys are the menu's
+// shortcuts, which a text field takes first for its own undo and select-all: a
+// field keeps them only while it holds keys of the user's not yet applied; once
+// Enter or leaving the field has applied them, they act on the world.
 class KeyPreview : public QObject {
 public:
     explicit KeyPreview(Form1* form) : QObject(form), form_(form) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
+        QLineEdit* field = panelField(watched, form_);
+        if (event->type() != QEvent::KeyPress) return field && worldKeyInField(*field, *event);
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != form_) return false;
         // A press nobody takes travels up to the parents as the same event. A new
@@ -50,10 +66,34 @@ protected:
         const int shift = (e->modifiers() & Qt::ShiftModifier ? 1 : 0) | (e->modifiers() & Qt::ControlModifier ? 2 : 0) |
                           (e->modifiers() & Qt::AltModifier ? 4 : 0);
         platform::runTrapped(form_, [&] { form_->Form_KeyDown(e->key(), shift); });
-        return false;
+        // With Undo or Redo hidden nothing takes the key; the field must not either.
+        return field && worldKeyInField(*field, *event);
     }
 
 private:
+    // True when the event is an undo key that the field must not take. The
+    // field's modified state marks its unapplied keys: Enter and leaving end
+    // them (the field applies there), and a field's own undo back to where it
+    // was applied ends them too.
+    bool worldKeyInField(QLineEdit& field, const QEvent& event) const {
+        const QEvent::Type type = event.type();
+        if (type == QEvent::FocusOut) {
+            field.setModified(false);
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (type == QEvent::KeyPress && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+            field.setModified(false);
+            return false;
+        }
+        if (field.isModified()) return false;
+        const QKeySequence pressed(key.keyCombination());
+        for (const QAction* item : {form_->mnuUndo, form_->mnuRedo})
+            if (item && !item->shortcut().isEmpty() && item->shortcut() == pressed) return true;
+        return false;
+    }
+
     Form1* form_;
     const QEvent* lastEvent_ = nullptr;
     QPointer<QWidget> lastReceiver_;

@@ -141,10 +141,10 @@ void Form1::buildLightPanel() {
 
 void Form1::connectLightPanel() {
     auto wire = [this](platform::NumericField* field, std::function<void()> apply,
-                       const platform::NumberRange& range = platform::kLengths) {
+                       const platform::NumberRange& range = platform::kLengths, platform::TrapSite site = platform::TrapSite::here()) {
         field->setRange(range);
         field->active = [this] { return !SettingLightParams; };
-        field->apply = [this, apply = std::move(apply)] { platform::runTrapped(this, apply); };
+        field->apply = [this, apply = std::move(apply), site] { platform::runTrapped(this, apply, site); };
         field->onChange = [this, field] {
             field->CopyTextToTag();
             if (!SettingLightParams && field->spinner()->Tag == field->text()->text()) setChangedMark(field, true);
@@ -162,13 +162,13 @@ void Form1::connectLightPanel() {
 
     // Code that changes a control raises its handler as the user's change does;
     // the handlers themselves pass over the panel's own filling.
-    auto trap = [this](void (Form1::*handler)()) {
-        return platform::trapped(this, [this, handler] { (this->*handler)(); });
+    auto trap = [this](void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        return platform::trapped(this, [this, handler] { (this->*handler)(); }, site);
     };
     connect(lstLightType, &QListWidget::itemSelectionChanged, this, trap(&Form1::lstLightType_Click));
-    auto onChecked = [&](QRadioButton* option, void (Form1::*handler)()) {
-        connect(option, &QRadioButton::toggled, this, [this, handler](bool checked) {
-            if (checked) platform::runTrapped(this, [this, handler] { (this->*handler)(); });
+    auto onChecked = [&](QRadioButton* option, void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        connect(option, &QRadioButton::toggled, this, [this, handler, site](bool checked) {
+            if (checked) platform::runTrapped(this, [this, handler] { (this->*handler)(); }, site);
         });
     };
     onChecked(opnLightTypeDefault, &Form1::opnLightTypeDefault_Click);

@@ -22,8 +22,8 @@
 
 namespace {
 
-void connectItem(Form1* form, QAction* action, std::function<void()> handler) {
-    QObject::connect(action, &QAction::triggered, form, platform::trapped(form, std::move(handler)));
+void connectItem(Form1* form, QAction* action, std::function<void()> handler, platform::TrapSite site = platform::TrapSite::here()) {
+    QObject::connect(action, &QAction::triggered, form, platform::trapped(form, std::move(handler), site));
 }
 
 // Handlers that ignore every error and go on.

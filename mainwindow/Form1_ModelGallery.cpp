@@ -89,10 +89,11 @@ void Form1::buildModelGallery() {
     InstallWorkspaceImages(*trwModel);
 
     mnuModelGallery->setTitle("ModelGallery");
-    auto item = [this](const char* name, const char* caption, void (Form1::*handler)()) {
+    auto item = [this](const char* name, const char* caption, void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
         QAction* action = mnuModelGallery->addAction(caption);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, platform::trapped(this, [this, handler] { (this->*handler)(); }));
+        connect(action, &QAction::triggered, this,
+                platform::trapped(this, [this, handler] { (this->*handler)(); }, site));
         return action;
     };
     mnuModelGalleryAdd = item("mnuModelGalleryAdd", "Add to Gallery", &Form1::mnuModelGalleryAdd_Click);

@@ -155,8 +155,8 @@ void Form1::buildPolygonFrame() {
 }
 
 void Form1::connectPolygonPanel() {
-    auto trap = [this](void (Form1::*handler)()) {
-        return platform::trapped(this, [this, handler] { (this->*handler)(); });
+    auto trap = [this](void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        return platform::trapped(this, [this, handler] { (this->*handler)(); }, site);
     };
     connect(txtSelPolName, &QLineEdit::textChanged, this, [this](const QString&) { txtSelPolName_Change(); });
     auto* nameEvents = new FieldEvents(txtSelPolName);

@@ -71,8 +71,8 @@ void Form1::buildTexturesPage(QWidget* page) {
 }
 
 void Form1::connectTextures() {
-    auto trap = [this](void (Form1::*handler)()) {
-        return platform::trapped(this, [this, handler] { (this->*handler)(); });
+    auto trap = [this](void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        return platform::trapped(this, [this, handler] { (this->*handler)(); }, site);
     };
     connect(trwTextures, &QTreeWidget::itemClicked, this, trap(&Form1::trwTextures_NodeClick));
     trwTextures->SetLabelEditHandler([this](QTreeWidgetItem* node, const std::string& text) {

@@ -56,19 +56,21 @@ void Form1::connectWorkspace() {
     // A combo's change runs its handler whether the user or the program made it;
     // a combo the program empties raises nothing. A switch can take seconds on a
     // large group: the user's choice runs once the list has closed.
-    auto onChange = [this](QComboBox* combo, void (Form1::*handler)()) {
-        connect(combo, &QComboBox::currentTextChanged, this, [this, combo, handler](const QString& text) {
+    auto onChange = [this](QComboBox* combo, void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        connect(combo, &QComboBox::currentTextChanged, this, [this, combo, handler, site](const QString& text) {
             if (text.isEmpty()) return;
-            platform::runOnceListClosed(*combo, [this, combo, handler] {
-                if (!combo->currentText().isEmpty()) platform::runTrapped(this, [this, handler] { (this->*handler)(); });
+            platform::runOnceListClosed(*combo, [this, combo, handler, site] {
+                if (!combo->currentText().isEmpty())
+                    platform::runTrapped(this, [this, handler] { (this->*handler)(); }, site);
             });
         });
     };
     onChange(cmbObj, &Form1::cmbObj_Change);
     onChange(cmbObjEditGeom, &Form1::cmbObjEditGeom_Change);
     onChange(cmbTrackPoint, &Form1::cmbTrackPoint_Change);
-    auto onClick = [this](QPushButton* button, void (Form1::*handler)()) {
-        connect(button, &QPushButton::clicked, this, platform::trapped(this, [this, handler] { (this->*handler)(); }));
+    auto onClick = [this](QPushButton* button, void (Form1::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        connect(button, &QPushButton::clicked, this,
+                platform::trapped(this, [this, handler] { (this->*handler)(); }, site));
     };
     onClick(cmdGrpClr, &Form1::cmdGrpClr_Click);
     onClick(cmdLightColor, &Form1::cmdLightColor_Click);

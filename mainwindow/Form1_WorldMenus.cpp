@@ -19,8 +19,8 @@
 #include <QTabWidget>
 
 void Form1::connectWorldMenus() {
-    auto connectItem = [this](QAction* action, std::function<void()> handler) {
-        connect(action, &QAction::triggered, this, platform::trapped(this, std::move(handler)));
+    auto connectItem = [this](QAction* action, std::function<void()> handler, platform::TrapSite site = platform::TrapSite::here()) {
+        connect(action, &QAction::triggered, this, platform::trapped(this, std::move(handler), site));
     };
     connectItem(mnuHold, [this] { mnuHold_Click(); });
     connectItem(mnuFetch, [this] { mnuFetch_Click(); });

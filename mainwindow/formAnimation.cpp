@@ -142,8 +142,8 @@ formAnimation::formAnimation(int32_t mode, int32_t anim, KeyedTree& textureTree,
     layout->addLayout(closeRow);
     resize(560, 420);
 
-    auto trap = [this](void (formAnimation::*handler)()) {
-        return platform::trapped(this, [this, handler] { (this->*handler)(); });
+    auto trap = [this](void (formAnimation::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        return platform::trapped(this, [this, handler] { (this->*handler)(); }, site);
     };
     connect(trwAnim, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) {
         platform::runTrapped(this, [this, node] { trwAnim_NodeClick(node); });

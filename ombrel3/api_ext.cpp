@@ -96,6 +96,14 @@ OMBREL_API int32_t OMBREL_ext_set_log_callback(OMBREL_log_fn fn, void* user) {
     return 0;
 }
 
+OMBREL_API int32_t OMBREL_ext_log(int32_t level, const char* text) {
+    return guarded(__func__, -1, [&] {
+        if (!text) throw ApiError("no text given");
+        logLine(level, text);
+        return 0;
+    });
+}
+
 OMBREL_API const char* OMBREL_ext_get_last_error(void) { return state().lastError.c_str(); }
 
 OMBREL_API void OMBREL_ext_clear_last_error(void) { state().lastError.clear(); }

@@ -3,6 +3,7 @@
 #include "prompts.h"
 
 #include <cstdio>
+#include <string_view>
 
 std::string LastErrDescription;
 
@@ -15,6 +16,7 @@ void plainErrorWindow(QWidget*) {
 }
 
 ErrorWindow g_window;
+TrapLog g_log;
 
 void showErrorWindow(QWidget* owner) {
     // The report itself must not fail the handler a second time.
@@ -30,11 +32,41 @@ void showErrorWindow(QWidget* owner) {
     }
 }
 
+// The site's file from the top of the source tree: every file is compiled from
+// the same place as this one, whose own path gives that top away.
+std::string_view sourcePath(std::string_view file) {
+    constexpr std::string_view self = __builtin_FILE();
+    constexpr std::string_view tail = "platform/error_trap.cpp";
+    if (self.size() >= tail.size() && self.substr(self.size() - tail.size()) == tail) {
+        const std::string_view top = self.substr(0, self.size() - tail.size());
+        if (file.substr(0, top.size()) == top) file.remove_prefix(top.size());
+    }
+    return file;
+}
+
+// The handler's place and the description, on one line.
+void trace(TrapSite site, const std::string& description) {
+    const std::string line = "Error trapped in the handler at " + std::string(sourcePath(site.file ? site.file : "")) +
+                             ":" + std::to_string(site.line) + ": " + description;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (!g_log) return;
+    try {
+        g_log(line);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "The trap log failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "The trap log failed.\n");
+    }
+}
+
 }  // namespace
 
 void setErrorWindow(ErrorWindow window) { g_window = std::move(window); }
 
-bool runTrapped(QWidget* owner, const std::function<void()>& body) {
+void setTrapLog(TrapLog log) { g_log = std::move(log); }
+
+bool runTrapped(QWidget* owner, const std::function<void()>& body, TrapSite site) {
     std::string description;
     try {
         body();
@@ -45,6 +77,9 @@ bool runTrapped(QWidget* owner, const std::function<void()>& body) {
         description = "Unknown error";
     }
     LastErrDescription = description;
+    // The window's texts name no cause: the trace is what tells what failed, and
+    // it is written before the window can end the program.
+    trace(site, description);
     showErrorWindow(owner);
     return false;
 }

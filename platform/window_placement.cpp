@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -141,22 +142,72 @@ void PlaceOnScreen(QWidget& window) {
     window.setProperty(kPlacedProperty, true);
 }
 
-void StartOnScreen(QWidget& mainWindow, const QSize& wanted) {
-    mainWindow.resize(wanted);
+bool StartsMaximised(const QSize& wanted, const QMargins& frame, const QRect& available) {
+    return wanted.width() + frame.left() + frame.right() > available.width() ||
+           wanted.height() + frame.top() + frame.bottom() > available.height();
+}
+
+namespace {
+
+void fitStart(QWidget& mainWindow, const QSize& wanted, const QMargins& margins) {
+    if (mainWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     QScreen* screen = mainWindow.screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    if (!StartsMaximised(wanted, margins, available)) {
+        if (!mainWindow.isVisible()) return;
+        const QRect frame = mainWindow.frameGeometry();
+        if (available.contains(frame)) return;
+        const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+        const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+        mainWindow.move(x, y);
+        return;
+    }
+    // Restored from maximised it still fits, as far as its least size allows.
+    mainWindow.resize(wanted.boundedTo(available.size().shrunkBy(margins)).expandedTo(mainWindow.minimumSize()));
+    mainWindow.setWindowState(mainWindow.windowState() | Qt::WindowMaximized);
+}
+
+// Waits for the first showing of the main window, when the window manager has
+// framed it, and fits it once more with that frame.
+class FitOnFirstShow : public QObject {
+public:
+    FitOnFirstShow(QWidget& mainWindow, const QSize& wanted) : QObject(&mainWindow), window_(mainWindow), wanted_(wanted) {
+        mainWindow.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show && window_.windowHandle()) {
+            // The frame is known from the window's first exposure on.
+            window_.removeEventFilter(this);
+            window_.windowHandle()->installEventFilter(this);
+        } else if (watched == window_.windowHandle() && event->type() == QEvent::Expose) {
+            window_.windowHandle()->removeEventFilter(this);
+            fitStart(window_, wanted_, frameMargins(window_));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QSize wanted_;
+};
+
+}  // namespace
+
+void StartOnScreen(QWidget& mainWindow, const QSize& wanted) {
+    mainWindow.resize(wanted);
     QMargins margins = frameMargins(mainWindow);
     if (margins.isNull()) {
         const QStyle* style = mainWindow.style();
         const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
         margins = {border, border + style->pixelMetric(QStyle::PM_TitleBarHeight), border, border};
     }
-    const QSize room = screen->availableGeometry().size().shrunkBy(margins);
-    if (wanted.width() <= room.width() && wanted.height() <= room.height()) return;
-    // Restored from maximised it still fits, as far as its least size allows.
-    mainWindow.resize(wanted.boundedTo(room).expandedTo(mainWindow.minimumSize()));
-    mainWindow.setWindowState(mainWindow.windowState() | Qt::WindowMaximized);
+    fitStart(mainWindow, wanted, margins);
+    if (!(mainWindow.windowState() & Qt::WindowMaximized)) new FitOnFirstShow(mainWindow, wanted);
 }
 
 void StackWhereNarrow(QWidget& window, QBoxLayout& parts) {

@@ -37,10 +37,16 @@ void PlaceOnScreen(QWidget& window);
 // where the room is narrow; the layout is the window's own.
 void StackWhereNarrow(QWidget& window, QBoxLayout& parts);
 
+// Whether the main window opens maximised: its wanted client size with its
+// frame's margins does not fit the available part of its screen.
+bool StartsMaximised(const QSize& wanted, const QMargins& frame, const QRect& available);
+
 // The main window's start on the screen it opens on: at the wanted client size
 // where its frame fits the available part of that screen, else maximised, so the
 // window manager keeps its title bar, buttons and status bar on the screen.
-// Before its first showing the frame is a title bar's height and a thin border.
+// Before its first showing the frame is guessed (a title bar's height and a thin
+// border); when the window first shows, the window manager's own frame decides
+// again, and a frame that fits but was put partly off the screen is moved onto it.
 void StartOnScreen(QWidget& mainWindow, const QSize& wanted);
 
 // From now on every window the program shows (dialogs, tool windows, message

@@ -97,8 +97,8 @@ formGrpProperties::formGrpProperties(QWidget* owner) : QDialog(owner), group_(Gl
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    auto trapped = [this](void (formGrpProperties::*handler)()) {
-        return [this, handler] { platform::runTrapped(this, [this, handler] { (this->*handler)(); }); };
+    auto trapped = [this](void (formGrpProperties::*handler)(), platform::TrapSite site = platform::TrapSite::here()) {
+        return [this, handler, site] { platform::runTrapped(this, [this, handler] { (this->*handler)(); }, site); };
     };
     connect(txtGrpName, &QLineEdit::textChanged, this, [this] { touched(nameChanged_); });
     connect(chkGrpDyn, &QCheckBox::clicked, this, [this] { touched(dynamicChanged_); });

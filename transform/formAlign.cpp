@@ -98,7 +98,9 @@ formAlign::formAlign(QWidget* owner) : QDialog(owner) {
     layout->addWidget(Frame4);
 }
 
-void formAlign::trap(const std::function<void()>& body) { platform::runTrapped(this, body); }
+void formAlign::trap(const std::function<void()>& body, platform::TrapSite site) {
+    platform::runTrapped(this, body, site);
+}
 
 void formAlign::SetTargetEntity(int32_t kind, int32_t handle) {
     TargetEntityType = kind;

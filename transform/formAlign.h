@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/CoreTypes.h"
+#include "platform/error_trap.h"
 #include "undo/AlignAction.h"
 
 #include <QDialog>
@@ -57,7 +58,7 @@ private:
     void AlignOneAxis(Point3d& loc);
     // The source's world box now, and its centre with the entity back at start.
     void ReadBox(int32_t group, const Point3d& now, const Point3d& start);
-    void trap(const std::function<void()>& body);
+    void trap(const std::function<void()>& body, platform::TrapSite site = platform::TrapSite::here());
     int selected(const std::array<QRadioButton*, 4>& options) const;
 
     bool loaded_ = false;

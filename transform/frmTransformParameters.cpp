@@ -107,9 +107,9 @@ frmTransformParameters::frmTransformParameters(QWidget* owner) : QDialog(owner) 
 
 frmTransformParameters::~frmTransformParameters() = default;
 
-void frmTransformParameters::trap(const std::function<void()>& body) {
+void frmTransformParameters::trap(const std::function<void()>& body, platform::TrapSite site) {
     if (unloaded_) return;  // a field losing the focus as the window closes applies nothing
-    platform::runTrapped(this, body);
+    platform::runTrapped(this, body, site);
 }
 
 void frmTransformParameters::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/CoreTypes.h"
+#include "platform/error_trap.h"
 #include "undo/Placements.h"
 #include "undo/RotationStep.h"
 
@@ -97,7 +98,7 @@ private:
     void ReturnToOpenPlacements();
     // The sums of the session's edits, back at none.
     void ClearSession();
-    void trap(const std::function<void()>& body);
+    void trap(const std::function<void()>& body, platform::TrapSite site = platform::TrapSite::here());
 
     bool FormLoaded = false;
     bool loadedOnce_ = false;

@@ -113,7 +113,7 @@ void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int3
         OMBREL_group_set_father_group(handles.back(), fathers[static_cast<std::size_t>(i)]);
     }
     PutAtPlaces(handles, groups, places);
-    for (int32_t i = 1; i <= groups; ++i) OMBREL_group_disable(handles[static_cast<std::size_t>(i)], 0);
+    for (int32_t i = 1; i <= groups; ++i) ShowAsBeforeDeletion(handles[static_cast<std::size_t>(i)]);
     // Last deleted, first back: each node finds the siblings it stood among.
     std::vector<std::pair<int32_t, int32_t>> nodes;
     for (int32_t i = groups; i >= 1; --i) {
@@ -136,6 +136,22 @@ bool IsLiveEntity(int32_t kind, int32_t handle) {
     default: return false;
     }
     return handle != 0 && OMBREL_ext_handle_kind(handle) == engineKind;
+}
+
+bool IsInWorld(int32_t kind, int32_t handle) {
+    if (!IsLiveEntity(kind, handle)) return false;
+    switch (kind) {
+    case SelGroup: {
+        // Fathers are few; a loop in a broken tree still ends.
+        int32_t g = handle;
+        for (int depth = 0; g != 0 && g != RootGrp && depth < 100000; ++depth) g = OMBREL_group_get_father_group(g);
+        return g == RootGrp;
+    }
+    case SelCamera: return OMBREL_camera_get_save_flag(handle) == 1;
+    case SelLight: return OMBREL_ext_light_get_save_flag(handle) == 1;
+    case SelTrack: return OMBREL_ext_track_get_save_flag(handle) == 1;
+    default: return true;
+    }
 }
 
 int32_t CurrentLiveEntity(int32_t kind) {

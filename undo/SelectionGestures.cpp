@@ -2,10 +2,12 @@
 
 #include "ActionUndoRedo.h"
 #include "ActionUndoRedo_Stack.h"
+#include "EntityDeletion.h"
 
 #include "core/CoreError.h"
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
+#include "core/MultipleSelection.h"
 #include "core/ObjectSelection.h"
 #include "core/PointSelection.h"
 #include "core/PolygonSelection.h"
@@ -49,10 +51,28 @@ bool texturing() {
     return hook && hook() == "Edit Texture";
 }
 
+// Every entity of the previous selection is still in the world.
+bool previousSelectionInWorld() {
+    if (PrevSelEntityType != SelMultiple)
+        return PrevSelEntityType == SelNone || IsInWorld(PrevSelEntityType, PrevSelEntityHandle);
+    if (!PrevMultiSel) return true;
+    const MultipleSelection& s = *PrevMultiSel;
+    for (int32_t i = 1; i <= s.NumOfGrps(); ++i)
+        if (!IsInWorld(SelGroup, s.GetGrp(i))) return false;
+    for (int32_t i = 1; i <= s.NumOfCams(); ++i)
+        if (!IsInWorld(SelCamera, s.GetCam(i))) return false;
+    for (int32_t i = 1; i <= s.NumOfLights(); ++i)
+        if (!IsInWorld(SelLight, s.GetLight(i))) return false;
+    return true;
+}
+
 }  // namespace
 
 void RecordSelectionChange() {
     if (IsCurrSelSameAsPrevSel()) return;
+    // A previous selection the world no longer holds (an undo took its creation
+    // back) is no selection a record may bring back.
+    if (!previousSelectionInWorld()) return;
     auto record = newRecord(ActSelect);
     record->SelectObj->SetNewSelToCurrSel();
     record->SelectObj->SetOldSelToPrevSel();

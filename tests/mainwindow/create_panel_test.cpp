@@ -3,8 +3,12 @@
 
 #include "core/EntityProcedures.h"
 #include "core/Globals.h"
+#include "core/WindowProcedures.h"
 #include "ombrel.h"
 #include "platform/NumericField.h"
+#include "platform/key_state.h"
+#include "platform/virtual_keys.h"
+#include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
@@ -19,6 +23,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -236,3 +241,59 @@ TEST_F(CreatePanelTest, ANewPrimitiveIsATopLevelNodeThatUndoTakesAway) {
 }
 
 }  // namespace
+
+// A shape made from the Create menu, then taken away from the Group menu while
+// the panel still shows it: a rubber band in a view and the views go on.
+TEST_F(CreatePanelTest, AShapeTakenAwayAfterTheCreateMenuLeavesNothingSelectedThatIsGone) {
+    Form1& f = start();
+    struct Case {
+        const char* name;
+        std::function<void()> takeAway;
+    };
+    const Case cases[] = {
+        {"Delete", [&] { f.mnuGrpDelete->trigger(); }},
+        {"Undo", [&] { f.mnuUndo->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.PresetCreatePanel("Cone");
+        ASSERT_EQ(Globals::CurrSelEntityType, SelGroup);
+        c.takeAway();
+        ASSERT_EQ(Globals::LastErrDescription, "");
+        // A band with Shift takes from the selection as it stands.
+        platform::clearKeyState();
+        platform::setKeyHeld(platform::vk::Shift, true);
+        EXPECT_NO_THROW({
+            f.picWindow_MouseDown(0, 1, 1, 20, 20);
+            f.picWindow_MouseMove(0, 1, 1, 60, 80);
+            f.picWindow_MouseUp(0, 1, 1, 60, 80);
+        });
+        platform::clearKeyState();
+        EXPECT_EQ(Globals::CurrSelEntityType, SelNone);
+        ::UpdateCameras();
+        EXPECT_EQ(Globals::LastErrDescription, "");
+    }
+}
+
+// Undoing a shape made from the Create menu leaves the sphere before it selected
+// and its geometry edited; Select All there records no selection whose undo
+// would bring back the shape the history took away.
+TEST_F(CreatePanelTest, SelectAllAfterAnUndoneShapeRecordsNothingThatSelectsIt) {
+    Form1& f = start();
+    f.PresetCreatePanel("Sphere");
+    const int32_t sphere = Globals::CurrSelEntityHandle;
+    f.PresetCreatePanel("Cone");
+    f.mnuUndo->trigger();
+    ASSERT_EQ(Globals::CurrSelEntityHandle, sphere);
+    ASSERT_TRUE(Globals::IsPolygonEditing() || Globals::IsPointEditing());
+    ActionUndoRedo* newest = Globals::UndoRedoStack->Retrive();
+
+    f.mnuSelectAll->trigger();
+    EXPECT_EQ(Globals::UndoRedoStack->Retrive(), newest);
+    f.mnuUndo->trigger();
+    EXPECT_EQ(Globals::LastErrDescription, "");
+    EXPECT_NE(Globals::CurrSelEntityType, SelGroup);
+    f.mnuRedo->trigger();
+    EXPECT_EQ(Globals::LastErrDescription, "");
+    EXPECT_EQ(Globals::CurrSelEntityHandle, sphere);
+}

@@ -3,6 +3,7 @@
 // gesture, and a world closed under a finished extrusion.
 #include "EditorFixture.h"
 
+#include "core/EntityProcedures.h"
 #include "core/Globals.h"
 #include "geometry/mdlExtrude.h"
 #include "ombrel.h"
@@ -232,4 +233,68 @@ TEST_F(ExtrudeBevelFieldsTest, AfterTheWorldIsClosedNoPolygonOfItIsReached) {
         EXPECT_EQ(OMBREL_ext_point_get_normal(pt, n.data()), 1);
         EXPECT_EQ(n, normal);
     }
+}
+
+// Ctrl+Z and Ctrl+A are the menu's Undo and Redo; a field that has applied its
+// keys leaves them to the world, a field still being typed in keeps them.
+TEST_F(ExtrudeBevelFieldsTest, UndoKeysInAnAppliedFieldActOnTheWorldAndWhileTypingOnTheField) {
+    Form1& f = start();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QLineEdit* depth = f.txtExtBvl[kExtrude];
+    depth->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), depth);
+    auto polygons = [&] { return OMBREL_group_get_number_of_polygons(walls_); };
+    auto key = [&](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k, Qt::ControlModifier); };
+
+    type(kExtrude, "3");
+    ASSERT_EQ(polygons(), 8);
+    ASSERT_EQ(QApplication::focusWidget(), depth);  // Enter keeps the focus in the field
+    const QString applied = depth->text();
+    key(Qt::Key_Z);
+    EXPECT_EQ(polygons(), 2);
+    key(Qt::Key_A);
+    EXPECT_EQ(polygons(), 8);
+    EXPECT_EQ(depth->text(), applied);
+
+    // Keys typed and not applied: the field's own undo and select-all.
+    QTest::keyClicks(depth, "5");
+    ASSERT_EQ(depth->text(), applied + "5");
+    key(Qt::Key_A);
+    EXPECT_EQ(depth->selectedText(), applied + "5");
+    key(Qt::Key_Z);
+    EXPECT_EQ(depth->text(), applied);
+    EXPECT_EQ(polygons(), 8);
+    // Undone back to what was applied, the field has nothing of its own left.
+    key(Qt::Key_Z);
+    EXPECT_EQ(polygons(), 2);
+
+    // Leaving the field keeps the typed depth for the next Enter and ends the typing.
+    QTest::keyClicks(depth, "7");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(depth, &out);
+    key(Qt::Key_A);
+    EXPECT_EQ(polygons(), 8);
+    EXPECT_EQ(depth->text(), applied + "7");
+
+    // Nothing left to redo: the key does nothing, in the world or the field.
+    depth->setCursorPosition(0);
+    key(Qt::Key_A);
+    EXPECT_EQ(depth->selectedText(), "");
+    EXPECT_EQ(polygons(), 8);
+
+    // A plain text field: Enter applies the name, which the program leaves as typed.
+    ClickView(kView, PixelOf(kView, -50, 0));
+    ASSERT_EQ(NumSelPols, 1);
+    ActionUndoRedo* selected = UndoRedoStack->Retrive();
+    f.txtSelPolName->setFocus();
+    f.txtSelPolName->selectAll();
+    QTest::keyClicks(f.txtSelPolName, "door");
+    QTest::keyClick(f.txtSelPolName, Qt::Key_Return);
+    ASSERT_EQ(GetEntityName(left_), "door");
+    key(Qt::Key_Z);
+    EXPECT_NE(UndoRedoStack->Retrive(), selected);
+    EXPECT_EQ(NumSelPols, 2);
+    EXPECT_EQ(LastErrDescription, "");
 }

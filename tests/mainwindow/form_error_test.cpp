@@ -7,11 +7,16 @@
 #include "mainwindow/BugReport.h"
 #include "mainwindow/formError.h"
 #include "ombrel.h"
+#include "platform/doubles/captured_stderr.h"
 #include "views/PicWindow.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 using platform::MsgResult;
 
@@ -51,6 +56,43 @@ TEST_F(ErrorReportTest, AnEngineFailureInAHandlerReachesTheErrorWindowOnceAndNoR
     EXPECT_FALSE(Globals::AppTerminating);
     EXPECT_FALSE(form().QuitFlag);
     EXPECT_TRUE(form().WorldLoaded);
+}
+
+TEST_F(ErrorReportTest, TheReasonAndTheHandlerGoToStderrAndTheEnginesLogAsTheWindowOpens) {
+    StartEditor();
+    OpenSmallWorld();
+    OMBREL_ext_surface_destroy(form().picWindow[1]->hWnd());
+    std::vector<std::pair<int32_t, std::string>> log;
+    OMBREL_ext_set_log_callback(
+        [](int32_t level, const char* text, void* user) {
+            static_cast<decltype(log)*>(user)->emplace_back(level, text);
+        },
+        &log);
+    std::size_t loggedBeforeWindow = 0;
+    platform_.prompts
+        .answerWindow<formError>([&](formError& w) {
+            loggedBeforeWindow = log.size();
+            EXPECT_EQ(w.Label1->text(), "An unexpected error has occured.");
+            w.cmdQuit->click();
+        })
+        .answer(MsgResult::No);
+    std::string err;
+    {
+        platform::doubles::CapturedStderr captured;
+        form().mnuRedrawAllViews->trigger();
+        err = captured.text();
+    }
+    OMBREL_ext_set_log_callback(nullptr, nullptr);
+
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(loggedBeforeWindow, 1u);
+    const auto& [level, line] = log[0];
+    EXPECT_EQ(level, 2);
+    // The view's paint is the handler that trapped it.
+    EXPECT_EQ(line.rfind("Error trapped in the handler at views/ViewRedraw.cpp:", 0), 0u) << line;
+    EXPECT_NE(line.find(": " + Globals::LastErrDescription), std::string::npos) << line;
+    EXPECT_NE(Globals::LastErrDescription.find("The view could not be rendered"), std::string::npos);
+    EXPECT_NE(err.find(line + "\n"), std::string::npos) << err;
 }
 
 TEST_F(ErrorReportTest, TerminateEndsTheProgramWithoutTheSaveQuestion) {

@@ -519,8 +519,9 @@ TEST_F(GroupTreeTest, ADeletedGroupsNodeComesBackAsTheEngineHasItAndGoesWithItsG
         EXPECT_EQ(f.GroupNodesKeptAside(), 1u);
         f.mnuUndo_Click();
         EXPECT_EQ(tree().Keys(), before);
-        EXPECT_EQ(KeyedTree::Image(node(g)), "Group");  // an undeleted group is shown
-        EXPECT_EQ(OMBREL_ext_group_get_own_disabled(g), 0);
+        // Hidden before its deletion, an undeleted group is hidden again.
+        EXPECT_EQ(KeyedTree::Image(node(g)), "Group Invisible");
+        EXPECT_EQ(OMBREL_ext_group_get_own_disabled(g), 1);
         EXPECT_EQ(f.GroupNodesKeptAside(), 0u);
     }
     EXPECT_EQ(parentKey(groupKey(sub)), groupKey(inner));

@@ -258,14 +258,55 @@ TEST_F(SceneDeletionTest, DeleteAndUndoOfAGroupFromTheGroupMenu) {
     EXPECT_EQ(Globals::CurrSelEntityType, SelNone);
 
     f.mnuUndo_Click();
-    // Back at the end of its father's children, with its sub-tree, shown.
+    // Back at the end of its father's children, with its sub-tree, hidden as the
+    // deletion found it: the Hide before it is still in the history.
     EXPECT_EQ(parentKey(*f.trwGroupView, groupKey(child)), groupKey(father));
     EXPECT_EQ(parentKey(*f.trwGroupView, groupKey(grandchild)), groupKey(child));
-    EXPECT_EQ(image(*f.trwGroupView, groupKey(child)), "Group");
-    EXPECT_FALSE(disabled(child));
+    EXPECT_EQ(image(*f.trwGroupView, groupKey(child)), "Group Invisible");
+    EXPECT_TRUE(disabled(child));
     EXPECT_EQ(Globals::CurrSelEntityType, SelGroup);
     EXPECT_EQ(Globals::CurrSelEntityHandle, child);
     EXPECT_TRUE(alive(other));
+}
+
+// Undo of a deletion gives each group back shown or hidden as it was, alone or
+// in a multiple selection, and Redo of the deletion then Undo again keeps it so.
+TEST_F(SceneDeletionTest, UndoOfADeletionKeepsHiddenGroupsHidden) {
+    Form1& f = start();
+    const int32_t hidden = group("hidden");
+    const int32_t shown = group("shown");
+    rebuildTrees();
+    select(SelGroup, hidden);
+    f.mnuHideSelected->trigger();
+    ASSERT_TRUE(disabled(hidden));
+    struct Case {
+        const char* name;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"the Group menu's Delete", [&] {
+             select(SelGroup, hidden);
+             f.mnuGrpDelete->trigger();
+         }},
+        {"Delete of a multiple selection", [&] {
+             selectMultiple({hidden, shown});
+             pressDelete();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.remove();
+        ASSERT_FALSE(f.trwGroupView->Exists(groupKey(hidden)));
+        for (int pass = 0; pass < 2; ++pass) {
+            f.mnuUndo->trigger();
+            EXPECT_TRUE(disabled(hidden));
+            EXPECT_EQ(image(*f.trwGroupView, groupKey(hidden)), "Group Invisible");
+            EXPECT_FALSE(disabled(shown));
+            EXPECT_EQ(image(*f.trwGroupView, groupKey(shown)), "Group");
+            if (pass == 0) f.mnuRedo->trigger();
+        }
+    }
+    EXPECT_EQ(Globals::LastErrDescription, "");
 }
 
 // Three siblings a, b, c, at the top of the tree or inside a group: after each

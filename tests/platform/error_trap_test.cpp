@@ -1,3 +1,4 @@
+#include "platform/doubles/captured_stderr.h"
 #include "platform/doubles/scripted_prompts.h"
 #include "platform/doubles/test_application.h"
 #include "platform/error_trap.h"
@@ -6,6 +7,9 @@
 
 #include <QPushButton>
 #include <QWidget>
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 using platform::doubles::ScriptedPrompts;
@@ -18,7 +22,10 @@ protected:
         platform::doubles::testApplication();
         LastErrDescription.clear();
     }
-    void TearDown() override { setErrorWindow({}); }
+    void TearDown() override {
+        setErrorWindow({});
+        setTrapLog({});
+    }
 };
 
 TEST_F(ErrorTrapTest, AFailureIsRecordedReportedAndLeavesTheHandlerWhereItStood) {
@@ -51,12 +58,51 @@ TEST_F(ErrorTrapTest, AFailureIsRecordedReportedAndLeavesTheHandlerWhereItStood)
     }
 }
 
+TEST_F(ErrorTrapTest, ATrappedErrorLeavesItsReasonAndHandlerOnStderrAndTheLogBeforeTheWindow) {
+    ScriptedPrompts script;
+    std::vector<std::string> logged;
+    setTrapLog([&](const std::string& line) { logged.push_back(line); });
+    std::string seenByWindow;
+    setErrorWindow([&](QWidget*) { seenByWindow = logged.empty() ? "" : logged.back(); });
+    doubles::CapturedStderr err;
+    // Straight, and through a connection: the handler is the line that sets the trap.
+    const int straight = __LINE__ + 1;
+    runTrapped(nullptr, [] { throw EditorError("Division by zero: cannot normalise a vector of zero length"); });
+    QWidget window;
+    auto* cmdOk = new QPushButton(&window);
+    const int connected = __LINE__ + 1;
+    QObject::connect(cmdOk, &QPushButton::clicked, &window, trapped(&window, [] { throw 42; }));
+    cmdOk->click();
+
+    const std::string file = "tests/platform/error_trap_test.cpp:";
+    const std::vector<std::string> expected = {
+        "Error trapped in the handler at " + file + std::to_string(straight) +
+            ": Division by zero: cannot normalise a vector of zero length",
+        "Error trapped in the handler at " + file + std::to_string(connected) + ": Unknown error"};
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(err.text(), expected[0] + "\n" + expected[1] + "\n");
+    EXPECT_EQ(seenByWindow, expected[1]);
+}
+
+TEST_F(ErrorTrapTest, AFailingTrapLogStillShowsTheWindow) {
+    ScriptedPrompts script;
+    int shown = 0;
+    setErrorWindow([&](QWidget*) { ++shown; });
+    setTrapLog([](const std::string&) { throw std::runtime_error("log gone"); });
+    doubles::CapturedStderr err;
+    EXPECT_FALSE(runTrapped(nullptr, [] { throw EditorError("first"); }));
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(err.text().find("first"), std::string::npos);
+}
+
 TEST_F(ErrorTrapTest, ABodyThatSucceedsShowsNothing) {
     ScriptedPrompts script;
     LastErrDescription = "earlier";
+    doubles::CapturedStderr err;
     EXPECT_TRUE(runTrapped(nullptr, [] {}));
     EXPECT_EQ(LastErrDescription, "earlier");
     EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(err.text(), "");
 }
 
 TEST_F(ErrorTrapTest, TheErrorWindowIsReplaceableAndGetsTheOwner) {

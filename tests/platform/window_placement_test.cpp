@@ -107,3 +107,28 @@ TEST(WindowPlacementTest, PartsStandSideBySideWhereTheViewsHoldThemElseOneAboveT
 }
 
 }  // namespace
+
+TEST(WindowPlacementTest, TheMainWindowOpensMaximisedWhereItAndItsFrameDoNotFitTheFreeArea) {
+    const QSize wanted(1000, 733);
+    const struct {
+        const char* name;
+        QRect available;
+        QMargins frame;
+        bool maximised;
+    } cases[] = {
+        {"1280 x 1024", {0, 0, 1280, 1024}, {1, 20, 1, 5}, false},
+        {"1024 x 768 with a thin frame: 1002 x 758", {0, 0, 1024, 768}, {1, 20, 1, 5}, false},
+        {"1024 x 768 with a frame one pixel too tall", {0, 0, 1024, 768}, {4, 31, 4, 5}, true},
+        {"1024 x 768 with a thick frame: 1016 x 772", {0, 0, 1024, 768}, {8, 31, 8, 8}, true},
+        {"1024 x 768 less a 30 pixel panel", {0, 30, 1024, 738}, {1, 20, 1, 5}, true},
+        {"a frame that just fits both ways", {0, 0, 1024, 768}, {12, 30, 12, 5}, false},
+        {"a frame one pixel too wide", {0, 0, 1024, 768}, {12, 20, 13, 5}, true},
+        {"no frame on a screen of the window's size", {0, 0, 1000, 733}, {}, false},
+        {"800 x 600", {0, 0, 800, 600}, {}, true},
+        {"a second screen right of the first, large enough", {1280, 0, 1280, 1024}, {1, 20, 1, 5}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::StartsMaximised(wanted, c.frame, c.available), c.maximised);
+    }
+}

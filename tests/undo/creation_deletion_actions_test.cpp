@@ -402,7 +402,7 @@ TEST_F(RecordLifecycle, ADeletedCameraOrLightIsUnsavedWithoutMarkerOrNodeAndCome
     SetUp();
 }
 
-TEST_F(RecordLifecycle, AGroupComesBackUnderItsFatherShownWithItsSubTree) {
+TEST_F(RecordLifecycle, AGroupComesBackUnderItsFatherHiddenAsItWasWithItsSubTree) {
     const int32_t child = makeGroupWithNode("child", other);
     const int32_t grandchild = makeGroupWithNode("grandchild", child);
     Globals::HideUnhideGroup(child, true);
@@ -413,11 +413,11 @@ TEST_F(RecordLifecycle, AGroupComesBackUnderItsFatherShownWithItsSubTree) {
 
     undo::UndoCommand();
     EXPECT_EQ(OMBREL_group_get_father_group(child), other);
-    EXPECT_EQ(OMBREL_group_is_disable(child), 0);
+    EXPECT_EQ(OMBREL_group_is_disable(child), 1);
     EXPECT_EQ(trees.parent(FakeTrees::groupKey(child)), FakeTrees::groupKey(other));
-    EXPECT_EQ(trees.image(FakeTrees::groupKey(child)), "Group");
+    EXPECT_EQ(trees.image(FakeTrees::groupKey(child)), "Group Invisible");
     EXPECT_EQ(trees.parent(FakeTrees::groupKey(grandchild)), FakeTrees::groupKey(child));
-    EXPECT_FALSE(Globals::IsGrpHidden(child));
+    EXPECT_TRUE(Globals::IsGrpHidden(child));
 }
 
 TEST_F(RecordLifecycle, AMultipleSelectionLosesItsGroupsAndCamerasAndComesBackWhole) {
