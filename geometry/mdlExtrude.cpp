@@ -17,6 +17,7 @@
 #include "ombrel.h"
 #include "platform/prompts.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/Placements.h"
 #include "undo/SharedObjects.h"
 
 #include <cmath>
@@ -189,7 +190,7 @@ bool extruding = false;
 // The cap's points and where they stood before the extrusion lifted them.
 struct CapStart {
     std::vector<int32_t> pts;
-    std::vector<Point3d> before;
+    undo::Placements before;
 };
 CapStart capStart;
 
@@ -198,7 +199,7 @@ void takeCapStart() {
     for (int32_t pol : selectedPolygons())
         for (const PointAt& p : pointsOf(pol)) {
             capStart.pts.push_back(p.handle);
-            capStart.before.push_back(p.pos);
+            capStart.before.AddPoint(p.handle);
         }
 }
 
@@ -225,10 +226,9 @@ void recordExtrusion() {
     record->Extrude->SetAddedPolsArray(AddedPols, NumAddedPols, CurrSelEntityHandle);
     record->Extrude->SetInitialLoc(ExtrudeInitialLoc);
     record->Extrude->SetFinalLoc(ExtrudeFinalLoc);
-    std::vector<Point3d> after;
-    after.reserve(capStart.pts.size());
-    for (int32_t pt : capStart.pts) after.push_back(positionOf(pt));
-    record->Extrude->SetCapPositions(std::move(capStart.pts), std::move(capStart.before), std::move(after));
+    undo::Placements after;
+    for (int32_t pt : capStart.pts) after.AddPoint(pt);
+    record->Extrude->SetPlacements(std::move(capStart.before), std::move(after));
     capStart = {};
     undo::Push(std::move(record));
 }

@@ -63,30 +63,28 @@ bool isLive(int32_t handle, int32_t kind) { return OMBREL_ext_handle_kind(handle
 
 }  // namespace
 
-// ---- MovedPoints
-
-void MovedPoints::Set(std::vector<int32_t> pts, std::vector<Point3d> before, std::vector<Point3d> after) {
-    if (before.size() != pts.size() || after.size() != pts.size())
-        core::raiseError("A record of moved points needs a position before and after for every point");
-    Pts = std::move(pts);
-    Before = std::move(before);
-    After = std::move(after);
-}
-
-void MovedPoints::write(const std::vector<Point3d>& positions) const {
-    for (std::size_t i = 0; i < Pts.size(); ++i)
-        if (isLive(Pts[i], OMBREL_KIND_POINT)) OMBREL_point_set_xyz(Pts[i], positions[i].data());
-}
-
 // ---- ActionExtrude
 
 Point3d ActionExtrude::Offset() const {
     return {FinalLoc[0] - InitialLoc[0], FinalLoc[1] - InitialLoc[1], FinalLoc[2] - InitialLoc[2]};
 }
 
+void ActionExtrude::MoveCap(double sign) const {
+    const Point3d d = Offset();
+    for (int32_t i = 1; i <= MovedCount; ++i) {
+        forEachPoint(Moved[static_cast<std::size_t>(i)], [&](int32_t pt) {
+            Point3d p = {0, 0, 0};
+            OMBREL_point_get_xyz(pt, p.data());
+            for (int k = 0; k < 3; ++k) p[static_cast<std::size_t>(k)] += sign * d[static_cast<std::size_t>(k)];
+            OMBREL_point_set_xyz(pt, p.data());
+        });
+    }
+}
+
 void ActionExtrude::Undo() {
     Added.Undo();
-    Cap.WriteBefore();
+    MoveCap(-1);
+    WriteBack(false);
     Globals::ValidateGroupPolygons(Group);
     if (isEdited(Group)) {
         const std::vector<int32_t> cap = listOf(Moved, MovedCount);
@@ -101,7 +99,8 @@ void ActionExtrude::Undo() {
 
 void ActionExtrude::Redo() {
     Added.Redo();
-    Cap.WriteAfter();
+    MoveCap(1);
+    WriteBack(true);
     Globals::ValidateGroupPolygons(Group);
     if (isEdited(Group)) {
         std::vector<int32_t> joining = listOf(Moved, MovedCount);
@@ -117,11 +116,18 @@ void ActionExtrude::Redo() {
 
 void ActionBevel::SetMovedPts(int32_t group, std::vector<int32_t> pts, std::vector<Point3d> before,
                               std::vector<Point3d> after) {
-    Moved.Set(std::move(pts), std::move(before), std::move(after));
+    if (before.size() != pts.size() || after.size() != pts.size())
+        core::raiseError("A bevel record needs a position before and after for every point");
     Group = group;
+    Pts = std::move(pts);
+    Before = std::move(before);
+    After = std::move(after);
 }
 
-void ActionBevel::afterWriting() const {
+void ActionBevel::WritePositions(const std::vector<Point3d>& positions) const {
+    // Points destroyed since (their polygons' deletion became final) are passed over.
+    for (std::size_t i = 0; i < Pts.size(); ++i)
+        if (isLive(Pts[i], OMBREL_KIND_POINT)) OMBREL_point_set_xyz(Pts[i], positions[i].data());
     for (int32_t pol : ResetPols) {
         if (!isLive(pol, OMBREL_KIND_POLYGON) || OMBREL_polygon_get_group(pol) != Group) continue;
         Plane4d plane = {0, 0, 0, 0};
@@ -137,15 +143,9 @@ void ActionBevel::afterWriting() const {
     }
 }
 
-void ActionBevel::Undo() {
-    Moved.WriteBefore();
-    afterWriting();
-}
+void ActionBevel::Undo() { WritePositions(Before); }
 
-void ActionBevel::Redo() {
-    Moved.WriteAfter();
-    afterWriting();
-}
+void ActionBevel::Redo() { WritePositions(After); }
 
 // ---- ActionCutPol
 

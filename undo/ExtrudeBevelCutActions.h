@@ -7,45 +7,27 @@
 
 #include "CreationDeletionActions.h"
 #include "HandleList.h"
+#include "Placements.h"
 
 #include "core/CoreTypes.h"
 
 #include <cstdint>
 #include <vector>
 
-// Points a gesture moved (by handle), with their positions before and after it;
-// Undo and Redo write them back exactly, where sums and differences of an
-// offset would drift in the last digits.
-class MovedPoints {
+// Its placements are the cap's points before and after the extrusion: moving by
+// the offset and back leaves rounding, which they write over.
+class ActionExtrude : public undo::ExactPlacements {
 public:
-    // The three lists run in step.
-    void Set(std::vector<int32_t> pts, std::vector<Point3d> before, std::vector<Point3d> after);
-    // Points destroyed since (their polygons' deletion became final) are passed over.
-    void WriteBefore() const { write(Before); }
-    void WriteAfter() const { write(After); }
-
-private:
-    void write(const std::vector<Point3d>& positions) const;
-
-    std::vector<int32_t> Pts;
-    std::vector<Point3d> Before, After;
-};
-
-class ActionExtrude {
-public:
-    // The side polygons go and the cap's points go back where they were.
+    // The side polygons go and the cap moves back by the offset, to the very
+    // positions it had.
     void Undo();
-    // The same side polygons come back and the cap's points where the gesture left them.
+    // The same side polygons come back and the cap moves out again.
     void Redo();
     // The cap: the selected polygons, moved by the extrusion (a list used from index 1).
     template <class List>
     void SetMovedPolsArray(const List& pols, int32_t count) {
         Moved = CopyHandleList(pols, count);
         MovedCount = count;
-    }
-    // The cap's points with their positions before the extrusion and after it.
-    void SetCapPositions(std::vector<int32_t> pts, std::vector<Point3d> before, std::vector<Point3d> after) {
-        Cap.Set(std::move(pts), std::move(before), std::move(after));
     }
     // The centre of the selected polygons before and after the cap moved: their
     // difference is the offset.
@@ -64,9 +46,10 @@ public:
     Point3d Offset() const;
 
 private:
+    void MoveCap(double sign) const;
+
     std::vector<int32_t> Moved{0};
     int32_t MovedCount = 0;
-    MovedPoints Cap;
     Point3d InitialLoc = {0, 0, 0};
     Point3d FinalLoc = {0, 0, 0};
     int32_t Group = 0;
@@ -92,11 +75,12 @@ public:
     void SetResetPols(std::vector<int32_t> pols) { ResetPols = std::move(pols); }
 
 private:
-    void afterWriting() const;
+    void WritePositions(const std::vector<Point3d>& positions) const;
 
     double Amount = 1;
     int32_t Group = 0;
-    MovedPoints Moved;
+    std::vector<int32_t> Pts;
+    std::vector<Point3d> Before, After;
     std::vector<int32_t> ResetPols;
 };
 
