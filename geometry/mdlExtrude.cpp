@@ -17,6 +17,7 @@
 #include "ombrel.h"
 #include "platform/prompts.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/Placements.h"
 #include "undo/SharedObjects.h"
 
 #include <cmath>
@@ -186,6 +187,22 @@ std::vector<int32_t> selectedPolygons() {
 
 bool extruding = false;
 
+// The cap's points and where they stood before the extrusion lifted them.
+struct CapStart {
+    std::vector<int32_t> pts;
+    undo::Placements before;
+};
+CapStart capStart;
+
+void takeCapStart() {
+    capStart = {};
+    for (int32_t pol : selectedPolygons())
+        for (const PointAt& p : pointsOf(pol)) {
+            capStart.pts.push_back(p.handle);
+            capStart.before.AddPoint(p.handle);
+        }
+}
+
 struct BevelGesture {
     bool active = false;
     int32_t group = 0;
@@ -209,6 +226,10 @@ void recordExtrusion() {
     record->Extrude->SetAddedPolsArray(AddedPols, NumAddedPols, CurrSelEntityHandle);
     record->Extrude->SetInitialLoc(ExtrudeInitialLoc);
     record->Extrude->SetFinalLoc(ExtrudeFinalLoc);
+    undo::Placements after;
+    for (int32_t pt : capStart.pts) after.AddPoint(pt);
+    record->Extrude->SetPlacements(std::move(capStart.before), std::move(after));
+    capStart = {};
     undo::Push(std::move(record));
 }
 
@@ -385,6 +406,7 @@ void StartExtrudeGesture() {
     using namespace Globals;
     ComputeSelPolsAvgCenter();
     ExtrudeInitialLoc = SelPolsAvgCenter;
+    takeCapStart();
     extruding = ExtrudeSelPols();
     UpdateSelPolsRelatedPtsArray();
 }
@@ -419,6 +441,7 @@ Outcome ExtrudeByDepth(double depth) {
             if (!geometry::StaysInWorld(plus(p.pos, reach))) return Outcome::Refused;
     ComputeSelPolsAvgCenter();
     ExtrudeInitialLoc = SelPolsAvgCenter;
+    takeCapStart();
     if (!ExtrudeSelPols()) return Outcome::NothingToDo;
     UpdateSelPolsRelatedPtsArray();
     MoveExtrudedPts(depth);
@@ -471,6 +494,7 @@ void ForgetWorld() {
     outlineIndex().clear();
     ExtrudeAvgNormal = ExtrudeStartOffset = {0, 0, 0};
     extruding = false;
+    capStart = {};
     bevel = {};
     lastResetPols.clear();
     BevelProduct = 1.0;

@@ -33,6 +33,8 @@ void ActionChangeFatherGrp::Redo() {
 // must reach the group the tree shows selected.
 void ActionChangeFatherGrp::SelectGroup(int32_t group) const {
     Globals::SetPrevSelEntityToCurrSelEntity();
+    // A group, whatever kind a selection undone or redone since left current.
+    Globals::CurrSelEntityType = SelGroup;
     Globals::CurrSelEntityHandle = group;
     core::callHook(core::windowHooks().selectGroupNode, group);
     undo::SelGrpBndBox().Initialize(group);

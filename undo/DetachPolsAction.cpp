@@ -34,9 +34,11 @@ void ActionDetachPols::MovePolsTo(int32_t group) const {
     for (int32_t i = 1; i <= Count; ++i) OMBREL_polygon_set_group(Pols[static_cast<std::size_t>(i)], group);
 }
 
-// The group stays the kind it was recorded with. The previous selection is
-// forgotten, so the panels follow even when it named this same group.
+// The group becomes the selection, whatever kind a selection undone or redone
+// since left current. The previous selection is forgotten, so the panels follow
+// even when it named this same group.
 void ActionDetachPols::Select(int32_t group) {
+    Globals::CurrSelEntityType = SelGroup;
     Globals::CurrSelEntityHandle = group;
     Globals::PrevSelEntityType = SelNone;
     Globals::ThingsToDoOnSelectedEntityChange();

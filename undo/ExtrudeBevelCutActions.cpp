@@ -84,6 +84,7 @@ void ActionExtrude::MoveCap(double sign) const {
 void ActionExtrude::Undo() {
     Added.Undo();
     MoveCap(-1);
+    WriteBack(false);
     Globals::ValidateGroupPolygons(Group);
     if (isEdited(Group)) {
         const std::vector<int32_t> cap = listOf(Moved, MovedCount);
@@ -99,6 +100,7 @@ void ActionExtrude::Undo() {
 void ActionExtrude::Redo() {
     Added.Redo();
     MoveCap(1);
+    WriteBack(true);
     Globals::ValidateGroupPolygons(Group);
     if (isEdited(Group)) {
         std::vector<int32_t> joining = listOf(Moved, MovedCount);

@@ -7,15 +7,19 @@
 
 #include "CreationDeletionActions.h"
 #include "HandleList.h"
+#include "Placements.h"
 
 #include "core/CoreTypes.h"
 
 #include <cstdint>
 #include <vector>
 
-class ActionExtrude {
+// Its placements are the cap's points before and after the extrusion: moving by
+// the offset and back leaves rounding, which they write over.
+class ActionExtrude : public undo::ExactPlacements {
 public:
-    // The side polygons go and the cap moves back by the offset.
+    // The side polygons go and the cap moves back by the offset, to the very
+    // positions it had.
     void Undo();
     // The same side polygons come back and the cap moves out again.
     void Redo();

@@ -298,3 +298,27 @@ TEST_F(ExtrudeBevelFieldsTest, UndoKeysInAnAppliedFieldActOnTheWorldAndWhileTypi
     EXPECT_EQ(NumSelPols, 2);
     EXPECT_EQ(LastErrDescription, "");
 }
+
+// Undo and Redo of an extrusion give back the very coordinates, whatever sums
+// the gesture made on the way (a cone's sloping sides round in the last digits).
+TEST_F(ExtrudeBevelFieldsTest, UndoAndRedoOfAnExtrusionGiveBackTheVeryCoordinates) {
+    Form1& f = StartEditor();
+    OpenEmptyWorld();
+    f.PresetCreatePanel("Cone");
+    const int32_t cone = CurrSelEntityHandle;
+    f.tabWorkspace->setCurrentIndex(1);
+    f.cmbObj->setCurrentText("Edit Geometry");
+    f.cmbObjEditGeom->setCurrentText("Polygon");
+    f.mnuSelectAll->trigger();
+    ASSERT_GT(NumSelPols, 1);
+    const auto before = pointsOfGroup(cone);
+
+    type(kExtrude, "3");
+    ASSERT_EQ(UndoRedoStack->Retrive()->ActionType, ActExtrude);
+    const auto extruded = pointsOfGroup(cone);
+    f.mnuUndo->trigger();
+    EXPECT_EQ(pointsOfGroup(cone), before);
+    f.mnuRedo->trigger();
+    EXPECT_EQ(pointsOfGroup(cone), extruded);
+    EXPECT_EQ(LastErrDescription, "");
+}

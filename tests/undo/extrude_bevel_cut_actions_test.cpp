@@ -3,6 +3,7 @@
 // the release of each record destroys.
 #include "undo_fixture.h"
 
+#include "undo/Placements.h"
 #include "undo/UndoRedoCommands.h"
 
 #include "core/SelectionCentres.h"
@@ -60,19 +61,32 @@ protected:
     int32_t g = 0, other = 0;
 };
 
-TEST_F(ExtrudeBevelCutActions, AnExtrusionMovesTheCapByItsOffsetAndTakesItsSidesAway) {
+TEST_F(ExtrudeBevelCutActions, AnExtrusionMovesTheCapBackToItsVeryPositionsAndTakesItsSidesAway) {
     const int32_t cap = polygonsOf(g)[0];
     const int32_t side = square(g, {0, 0, 9}, 1);  // stands in for a side polygon
     nodes[side] = g;
     edit(g, {cap});
     std::map<int32_t, Vec> before;
     for (int32_t pt : pointsOf(cap)) before[pt] = at(pt);
+    // Where the cap stood: a rounding off what taking the offset away gives.
+    auto placeAll = [&](double dz) {
+        undo::Placements placed;
+        for (const auto& [pt, p] : before) {
+            const double xyz[3] = {p[0], p[1], p[2] + dz};
+            OMBREL_point_set_xyz(pt, xyz);
+            placed.AddPoint(pt);
+        }
+        return placed;
+    };
+    undo::Placements was = placeAll(-3.5 + 1e-13);
+    undo::Placements is = placeAll(0);
 
     auto r = record(ActExtrude);
     r->Extrude->SetMovedPolsArray(Globals::SelPols, 1);
     r->Extrude->SetAddedPolsArray(std::vector<int32_t>{0, side}, 1, g);
     r->Extrude->SetInitialLoc({1, 1, 1});
     r->Extrude->SetFinalLoc({1, 1, 4.5});
+    r->Extrude->SetPlacements(std::move(was), std::move(is));
     push(std::move(r));
 
     // Another group is selected when the history gets there: the geometry comes
@@ -81,7 +95,7 @@ TEST_F(ExtrudeBevelCutActions, AnExtrusionMovesTheCapByItsOffsetAndTakesItsSides
     edit(other, {otherPol});
     undo::UndoCommand();
     EXPECT_EQ(Globals::LastErrDescription, "");
-    for (const auto& [pt, p] : before) EXPECT_EQ(at(pt), (Vec{p[0], p[1], p[2] - 3.5}));
+    for (const auto& [pt, p] : before) EXPECT_EQ(at(pt), (Vec{p[0], p[1], p[2] + (-3.5 + 1e-13)}));
     EXPECT_EQ(OMBREL_polygon_get_group(side), 0);
     EXPECT_EQ(nodes.count(side), 0u);
     EXPECT_EQ(selection(), std::vector<int32_t>{otherPol});
