@@ -276,12 +276,22 @@ FileBatch::~FileBatch() {
         if (!s.placed) {
             dropTemporary(s);
             release(s);
-        } else if (s.fresh && !done_) {
+        } else if (s.fresh && !done_ && !sweptIn(folderOf(s.target))) {
             // Named by nothing: the file that was to name it was not placed.
             removeIfSame(AT_FDCWD, s.target, s.device, s.inode);
         }
     }
     releaseAnchors();
+}
+
+bool FileBatch::sweptIn(const fs::path& folder) {
+    std::lock_guard<std::mutex> lock(anchorsMutex_);
+    const auto it = anchors_.find(folder.string());
+    if (it == anchors_.end()) return false;
+    // The anchor is held open, so its numbers are no other file's.
+    struct stat open {}, named {};
+    if (::fstat(it->second.fd, &open) != 0) return false;
+    return ::lstat(it->second.path.c_str(), &named) != 0 || named.st_dev != open.st_dev || named.st_ino != open.st_ino;
 }
 
 void FileBatch::keepAnchorIn(const fs::path& folder) {

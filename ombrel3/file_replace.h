@@ -93,6 +93,11 @@ public:
     std::vector<PlacedFile> placeFresh();
     // Returns the files written.
     std::vector<std::string> place();
+    // Whether a sweep that found the batch unheld in folder (where this process
+    // could not lock) took it for dead and removed its anchor there, with the
+    // files it listed: what stands at their names now is another's, whatever its
+    // numbers (a freed inode number is soon given to a new file).
+    bool sweptIn(const std::filesystem::path& folder);
 
     // A file written under its temporary name, not yet in place.
     struct Staged {

@@ -157,6 +157,7 @@ public:
             if (newFiles_[i].file != placed[i].path) moved.emplace(newFiles_[i].file, placed[i].path);
             newFiles_[i].file = placed[i].path;
             named_[placed[i].path] = {placed[i].device, placed[i].inode};
+            placedHere_.insert(placed[i].path);
         }
         if (!moved.empty())
             for (auto& [h, file] : written_)
@@ -167,13 +168,16 @@ public:
     // it, or as it was when first checked for one the save keeps: else another
     // program took it (a sweep that found this save unheld, as where only this
     // process cannot lock). Before the world goes in place, so that the old one
-    // stays, and after.
-    void checkNamedFiles() {
+    // stays, and after. A file this save placed where a sweep took its anchor is
+    // gone, whatever now has its numbers.
+    void checkNamedFiles(FileBatch& batch) {
         for (const auto& [h, file] : written_) {
             struct stat st {};
             const bool there = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            const bool swept = placedHere_.count(file) && batch.sweptIn(folderOf(file));
             const auto [as, first] = named_.try_emplace(file, st.st_dev, st.st_ino);
-            if (there && (first || (as->second.first == st.st_dev && as->second.second == st.st_ino))) continue;
+            if (there && !swept && (first || (as->second.first == st.st_dev && as->second.second == st.st_ino)))
+                continue;
             throw ApiError("cannot write " + path_ + ": " + file + ", which it names, was " +
                            (there ? "replaced" : "removed") + " while it was saved");
         }
@@ -800,6 +804,7 @@ private:
     std::vector<NewFile> newFiles_;  // in the order added to the batch
     // The files of the maps' folder the world names, by the numbers they must have.
     std::unordered_map<std::string, std::pair<dev_t, ino_t>> named_;
+    std::unordered_set<std::string> placedHere_;  // the fresh files this save placed
     std::optional<NewFileNames> names_;  // in the maps' folder
 };
 
@@ -831,9 +836,9 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
     batch.add(path, [&](const FileSink& sink) {
         return writer.write([&](const std::string& text) { return sink(text.data(), text.size()); });
     });
-    writer.checkNamedFiles();
+    writer.checkNamedFiles(batch);
     batch.place();
-    writer.checkNamedFiles();
+    writer.checkNamedFiles(batch);
     writer.keepNewLightMapFiles();
 }
 

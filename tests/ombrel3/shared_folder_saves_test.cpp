@@ -538,7 +538,9 @@ std::vector<std::string> hiddenIn(const fs::path& folder) {
 // it writes anything. Where locks are not kept at all, a save goes on unheld: a
 // sweep that cannot test its lock leaves all of it, and one that could (where
 // only the saving process sees no locks) takes it for dead and its maps' names,
-// with its world's temporary: the save, resumed, finds out and fails.
+// with its world's temporary: the save, resumed, finds out and fails, and
+// removes nothing the other save made, even where the other's maps were given
+// the numbers its own had (the file system hands freed inode numbers out again).
 TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
     constexpr int kMaps = 6;
     struct Case {
@@ -549,6 +551,7 @@ TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
         const char* heldAt;        // OMBREL_STOP_AT, for an unheld save
         bool saved;                // once resumed
         bool worldPlaced;
+        int numbersReused = 0;  // of the other's maps, how many get numbers the swept ones had
     };
     const Case cases[] = {
         {"no lock records left", "ENOLCK", nullptr, ENOLCK, nullptr, false, false},
@@ -557,6 +560,10 @@ TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
         {"no locks, as only the saving process sees it", "EOPNOTSUPP", nullptr, 0, "fresh-placed", false, false},
         {"no locks, as only the saving process sees it; held once its world was written", "EOPNOTSUPP", nullptr, 0,
          "namer-written", false, false},
+        {"no locks, as only the saving process sees it; its maps' numbers given to the other's", "EOPNOTSUPP",
+         nullptr, 0, "fresh-placed", false, false, kMaps},
+        {"no locks, as only the saving process sees it; some of its maps' numbers given to the other's",
+         "EOPNOTSUPP", nullptr, 0, "fresh-placed", false, false, kMaps / 2},
         {"no locks kept (EOPNOTSUPP)", "EOPNOTSUPP", "EOPNOTSUPP", 0, "fresh-placed", true, true},
         {"no locks kept (ENOSYS)", "ENOSYS", "ENOSYS", 0, "namer-written", true, true},
     };
@@ -584,9 +591,27 @@ TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
         ASSERT_TRUE(WIFSTOPPED(status)) << "held after its maps";
         EXPECT_EQ(fs::exists(world), false);
         ASSERT_EQ(mapsIn(folder.path() / "bitmaps").size(), std::size_t(kMaps));
+        // Each held map's inode, kept alive under another name.
+        const fs::path kept = folder.path() / "kept";
+        if (c.numbersReused) {
+            fs::create_directory(kept);
+            for (const std::string& map : mapsIn(folder.path() / "bitmaps"))
+                fs::create_hard_link(folder.path() / "bitmaps" / map, kept / map);
+        }
         {
             EnvVariable fails("OMBREL_LOCK_FAILS", c.sweeperFails);
             ASSERT_EQ(OMBREL_engine_save(other.c_str(), worldOfMaps(kMaps), kEditorSave), 0) << lastError();
+        }
+        if (c.numbersReused) {
+            // The other's maps, moved into inodes the held save had placed.
+            int reused = 0;
+            for (const std::string& map : mapsIn(folder.path() / "bitmaps")) {
+                ASSERT_TRUE(fs::exists(kept / map)) << map;
+                if (reused++ == c.numbersReused) break;
+                writeText((kept / map).string(), readText((folder.path() / "bitmaps" / map).string()));
+                fs::rename(kept / map, folder.path() / "bitmaps" / map);
+            }
+            fs::remove_all(kept);
         }
         ::kill(saver, SIGCONT);
         EXPECT_EQ(endedWell(saver), c.saved);
