@@ -171,10 +171,16 @@ public:
     // stays, and after. A file this save placed where a sweep took its anchor is
     // gone, whatever now has its numbers.
     void checkNamedFiles(FileBatch& batch) {
+        std::unordered_map<std::string, bool> sweptFolders;
+        const auto sweptIn = [&](const fs::path& folder) {
+            const auto [it, first] = sweptFolders.try_emplace(folder.string(), false);
+            if (first) it->second = batch.sweptIn(folder);
+            return it->second;
+        };
         for (const auto& [h, file] : written_) {
             struct stat st {};
             const bool there = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-            const bool swept = placedHere_.count(file) && batch.sweptIn(folderOf(file));
+            const bool swept = placedHere_.count(file) && sweptIn(folderOf(file));
             const auto [as, first] = named_.try_emplace(file, st.st_dev, st.st_ino);
             if (there && !swept && (first || (as->second.first == st.st_dev && as->second.second == st.st_ino)))
                 continue;
