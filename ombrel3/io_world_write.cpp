@@ -156,8 +156,7 @@ public:
         for (std::size_t i = 0; i < placed.size() && i < newFiles_.size(); ++i) {
             if (newFiles_[i].file != placed[i].path) moved.emplace(newFiles_[i].file, placed[i].path);
             newFiles_[i].file = placed[i].path;
-            named_[placed[i].path] = {placed[i].device, placed[i].inode};
-            placedHere_.insert(placed[i].path);
+            named_[placed[i].path] = {placed[i].device, placed[i].inode, true};
         }
         if (!moved.empty())
             for (auto& [h, file] : written_)
@@ -171,18 +170,15 @@ public:
     // stays, and after. A file this save placed where a sweep took its anchor is
     // gone, whatever now has its numbers.
     void checkNamedFiles(FileBatch& batch) {
-        std::unordered_map<std::string, bool> sweptFolders;
-        const auto sweptIn = [&](const fs::path& folder) {
-            const auto [it, first] = sweptFolders.try_emplace(folder.string(), false);
-            if (first) it->second = batch.sweptIn(folder);
-            return it->second;
-        };
+        // The new files all went in the maps' folder: asked once.
+        std::optional<bool> swept;
         for (const auto& [h, file] : written_) {
             struct stat st {};
             const bool there = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-            const bool swept = placedHere_.count(file) && sweptIn(folderOf(file));
-            const auto [as, first] = named_.try_emplace(file, st.st_dev, st.st_ino);
-            if (there && !swept && (first || (as->second.first == st.st_dev && as->second.second == st.st_ino)))
+            const auto [as, first] = named_.try_emplace(file, Numbers{st.st_dev, st.st_ino, false});
+            if (as->second.placedHere && !swept) swept = batch.sweptIn(folderOf(file));
+            if (there && !(as->second.placedHere && *swept) &&
+                (first || (as->second.device == st.st_dev && as->second.inode == st.st_ino)))
                 continue;
             throw ApiError("cannot write " + path_ + ": " + file + ", which it names, was " +
                            (there ? "replaced" : "removed") + " while it was saved");
@@ -809,8 +805,12 @@ private:
     };
     std::vector<NewFile> newFiles_;  // in the order added to the batch
     // The files of the maps' folder the world names, by the numbers they must have.
-    std::unordered_map<std::string, std::pair<dev_t, ino_t>> named_;
-    std::unordered_set<std::string> placedHere_;  // the fresh files this save placed
+    struct Numbers {
+        dev_t device;
+        ino_t inode;
+        bool placedHere;  // a fresh file of this save
+    };
+    std::unordered_map<std::string, Numbers> named_;
     std::optional<NewFileNames> names_;  // in the maps' folder
 };
 
