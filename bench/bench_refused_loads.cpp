@@ -8,6 +8,7 @@
 // heap_kept_MB the allocator's bytes in use beyond that (reserved and never
 // touched included), peak_MB what it added at its highest, undo_ms how long the
 // step that takes it back (the close, the deletion, the refused call) took.
+#include "bench_folder.h"
 #include "bench_memory.h"
 #include "bench_worlds.h"
 #include "ombrel.h"
@@ -31,12 +32,8 @@ namespace {
 constexpr int kPolygons = 1000000;
 constexpr int kMeshFaces = 500000;
 
-std::string benchFolder() {
-    static std::string dir = [] {
-        auto p = std::filesystem::temp_directory_path() / ("ombrel3_bench_refused_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+const std::string& benchFolder() {
+    static const std::string dir = bench::runFolder("ombrel3_bench_refused_");
     return dir;
 }
 

@@ -2,6 +2,7 @@
 // re-save of a world of 10 light maps (only the world file is written) and the
 // save of a world of 10,000 new maps, each on a quiet disk and right after a
 // child process wrote a gigabyte to the same file system without syncing it.
+#include "bench_folder.h"
 #include "bench_worlds.h"
 #include "file_bench_main.h"
 #include "ombrel.h"
@@ -20,12 +21,8 @@
 namespace {
 
 // Beside the build, not in /tmp: the disk the user's worlds are on.
-std::string benchFolder() {
-    static const std::string dir = [] {
-        auto p = std::filesystem::current_path() / ("ombrel3_bench_sync_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+const std::string& benchFolder() {
+    static const std::string dir = bench::runFolder("ombrel3_bench_sync_", std::filesystem::current_path());
     return dir;
 }
 

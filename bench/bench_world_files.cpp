@@ -1,6 +1,7 @@
 // Load and save of a generated world of 100,000 quads (400,000 points), the
 // first save of a world whose 1,000 polygons have new light maps, and the save of
 // a world of 10,000 maps after saves of it were killed, leaving thousands of maps.
+#include "bench_folder.h"
 #include "bench_worlds.h"
 #include "file_bench_main.h"
 #include "ombrel.h"
@@ -17,12 +18,8 @@
 
 namespace {
 
-std::string benchFolder() {
-    static std::string dir = [] {
-        auto p = std::filesystem::temp_directory_path() / ("ombrel3_bench_world_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+const std::string& benchFolder() {
+    static const std::string dir = bench::runFolder("ombrel3_bench_world_");
     return dir;
 }
 

@@ -4,6 +4,7 @@
 // starts from an empty world, as Open does once the editor has closed the last
 // one. load_per_floor is the figure to watch; peak_MB is what one load adds to
 // the resident set at its highest, measured once in a fresh process.
+#include "bench_folder.h"
 #include "bench_memory.h"
 #include "bench_worlds.h"
 #include "ombrel.h"
@@ -25,12 +26,8 @@
 
 namespace {
 
-std::string benchFolder() {
-    static std::string dir = [] {
-        auto p = std::filesystem::temp_directory_path() / ("ombrel3_bench_load_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+const std::string& benchFolder() {
+    static const std::string dir = bench::runFolder("ombrel3_bench_load_");
     return dir;
 }
 

@@ -1,6 +1,7 @@
 // Opening a saved world whose polygons each carry a light map, with one map file
 // per polygon under bitmaps/: the cost should follow what the world holds (80,000
 // maps about 8 times 10,000). Each size is made and saved once, before its runs.
+#include "bench_folder.h"
 #include "bench_worlds.h"
 #include "ombrel.h"
 
@@ -13,12 +14,8 @@
 
 namespace {
 
-std::string benchFolder() {
-    static std::string dir = [] {
-        auto p = std::filesystem::temp_directory_path() / ("ombrel3_bench_open_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+const std::string& benchFolder() {
+    static const std::string dir = bench::runFolder("ombrel3_bench_open_");
     return dir;
 }
 

@@ -7,10 +7,11 @@
 // timed in the same open (the engine's load alone, engine_ms, swings by half
 // from run to run with the machine's memory). orient_ms and size_ms time two
 // of Open's steps alone, outside open_ms.
-#include "EditorBenchWorld.h"
+#include "bench_folder.h"
 #include "bench_worlds.h"
 #include "core/GroupPolygonProcedures.h"
 #include "editor_bench_main.h"
+#include "EditorBenchWorld.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,12 +23,8 @@
 
 namespace {
 
-std::string benchFolder() {
-    static std::string dir = [] {
-        auto p = std::filesystem::temp_directory_path() / ("talvora_bench_open_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
+const std::string& benchFolder() {
+    static const std::string dir = bench::runFolder("talvora_bench_open_");
     return dir;
 }
 
