@@ -51,8 +51,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        // Only these events concern a field's keys: nothing more per paint or pointer move.
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::FocusOut) return false;
         QLineEdit* field = panelField(watched, form_);
-        if (event->type() != QEvent::KeyPress) return field && worldKeyInField(*field, *event);
+        if (type != QEvent::KeyPress) return field && worldKeyInField(*field, *event);
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != form_) return false;
         // A press nobody takes travels up to the parents as the same event. A new
