@@ -32,6 +32,21 @@ bool allocationRefused() {
     return true;
 }
 
+// The n-th of what env's value counts, since it took this value.
+bool nthOf(const char* prefix, std::string& value, long& made) {
+    const char* env = std::getenv("OMBREL_GL_FAILS");
+    const std::size_t n = std::strlen(prefix);
+    if (!env || std::strncmp(env, prefix, n) != 0) {
+        value.clear();
+        return false;
+    }
+    if (value != env) {
+        value = env;
+        made = 0;
+    }
+    return ++made == std::strtol(env + n, nullptr, 10);
+}
+
 const char* errorName(GLenum e) {
     switch (e) {
         case GL_INVALID_ENUM: return "invalid enum";
@@ -85,9 +100,35 @@ void texImage2D(GLenum target, GLint level, GLint format, GLsizei width, GLsizei
     glTexImage2D(target, level, format, width, height, 0, pixelFormat, type, pixels);
 }
 
+void texStorage2D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height) {
+    if (allocationRefused()) return;  // the texture stays without images
+    glTexStorage2D(target, levels, format, width, height);
+}
+
+bool memoryRefused() {
+    static std::string value;
+    static long made = 0;
+    const char* env = std::getenv("OMBREL_GL_FAILS");
+    return (env && std::strcmp(env, "memory") == 0) || nthOf("memory ", value, made);
+}
+
+void failForMemory(const char* doing) { throw ApiError(std::string("not enough memory while ") + doing); }
+
+void needMemory(std::size_t bytes, const char* doing) {
+    if (memoryRefused()) failForMemory(doing);
+    void* volatile room = std::malloc(bytes);  // volatile: not to be left out with its free
+    if (!room) failForMemory(doing);
+    std::free(room);
+}
+
 bool glContextRefused() {
     const char* env = std::getenv("OMBREL_GL_FAILS");
     return env && std::strcmp(env, "context") == 0;
+}
+
+bool glVersionRefused() {
+    const char* env = std::getenv("OMBREL_GL_FAILS");
+    return env && std::strcmp(env, "version") == 0;
 }
 
 }  // namespace ombrel

@@ -12,7 +12,7 @@ namespace {
 void makeTexture(GLuint name, int height, bool storage) {
     glBindTexture(GL_TEXTURE_2D, name);
     if (storage) {
-        glTexStorage2D(GL_TEXTURE_2D, LightMapAtlas::kLevels, GL_RGBA8, LightMapAtlas::kPageWidth, height);
+        texStorage2D(GL_TEXTURE_2D, LightMapAtlas::kLevels, GL_RGBA8, LightMapAtlas::kPageWidth, height);
     } else {
         for (int level = 0; level < LightMapAtlas::kLevels; ++level)
             texImage2D(GL_TEXTURE_2D, level, GL_RGBA8, LightMapAtlas::kPageWidth >> level, height >> level, GL_RGBA,

@@ -1,12 +1,15 @@
 #include "render_cull.h"
 
+#include "gl_errors.h"
 #include "task_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace ombrel {
 namespace {
@@ -20,6 +23,8 @@ constexpr double kRoundings = 8;
 constexpr double kSnap = 1.0 / 32;
 
 CullCounts g_counts;  // the last frame's; only the thread drawing writes it
+// Read on the thread drawing at the start of a frame: mesh workers read it too.
+std::atomic<bool> g_cullSmall{true};
 
 struct Corners {
     Vec3 at[8];
@@ -52,10 +57,12 @@ double areaGrowth(const Mat3& m) {
 
 }  // namespace
 
-bool smallTrianglesCulled() {
+void readCullSetting() {
     const char* v = std::getenv("OMBREL_CULL_SMALL");
-    return !(v && std::strcmp(v, "0") == 0);
+    g_cullSmall.store(!(v && std::strcmp(v, "0") == 0), std::memory_order_relaxed);
 }
+
+bool smallTrianglesCulled() { return g_cullSmall.load(std::memory_order_relaxed); }
 
 void keepCullCopy(GroupMesh& mesh, const MeshData& data) {
     uint32_t end = 0;
@@ -118,7 +125,7 @@ double cullMargin(const View& view, const Box3& box) {
 
 void keepCoveringTriangles(const View& view, const CullPlace& at, double margin, const float* positions,
                            std::size_t vertexCount, const uint32_t* indices, std::size_t count, uint32_t base,
-                           std::vector<uint32_t>& out) {
+                           std::vector<Vec2>& ahead, std::vector<uint32_t>& out) {
     // Camera coordinates straight from the mesh's: the turn into the camera
     // frame taken into the model and the offset once for the whole mesh.
     const Vec3 rows[3] = {view.axes.a2, view.axes.a3, Vec3{} - view.axes.a1};
@@ -141,7 +148,6 @@ void keepCoveringTriangles(const View& view, const CullPlace& at, double margin,
     // A piece that holds most of its mesh's triangles projects every vertex of
     // the mesh once, ahead; the piece of a larger mesh projects each corner as it
     // meets it.
-    thread_local std::vector<Vec2> ahead;
     const bool projectedAhead = vertexCount <= 2 * count;
     if (projectedAhead) {
         ahead.resize(vertexCount);
@@ -166,8 +172,6 @@ void keepCoveringTriangles(const View& view, const CullPlace& at, double margin,
         out.push_back(base + b);
         out.push_back(base + c);
     }
-    // The room of a huge mesh is not held between frames.
-    if (ahead.capacity() > (std::size_t{1} << 20)) std::vector<Vec2>().swap(ahead);
 }
 
 CullCounts lastCullCounts() { return g_counts; }
@@ -205,12 +209,36 @@ bool cullSmallTriangles(const View& view, std::vector<Visible>& visible, const s
         }
     }
     if (pieces.empty()) return false;
+    // The room each thread projects vertices into, one a thread, made here before
+    // the pieces go out: a worker's own thread_local would have the C library
+    // register its destructor at first use, and that ends the process when
+    // memory is short. Kept from frame to frame: at most a few megabytes.
+    static std::vector<std::vector<Vec2>> scratch;
+    std::size_t room = 0;
+    for (const Piece& p : pieces) {
+        const std::size_t vertices = p.visible->mesh->cullPositions.size() / 3;
+        if (vertices <= 2 * std::size_t{p.count}) room = std::max(room, vertices);
+    }
+    const std::size_t slots = std::min(pieces.size(), taskThreads());
+    if (scratch.size() < slots) scratch.resize(slots);
+    for (std::size_t s = 0; s < slots; ++s) reserveOrFail(scratch[s], room, "sorting the view's triangles");
+    const std::unique_ptr<std::atomic<bool>[]> taken(new std::atomic<bool>[slots]{});
     runTasks(pieces.size(), [&](std::size_t k) {
+        // No more tasks run at once than there are threads: one slot is free.
+        std::size_t s = 0;
+        for (bool no = false;; s = (s + 1) % slots, no = false)
+            if (taken[s].compare_exchange_strong(no, true, std::memory_order_acquire)) break;
         Piece& p = pieces[k];
         const GroupMesh& m = *p.visible->mesh;
         const uint32_t base = groups[p.visible->gathered].page >= 0 ? m.pageFirstVertex : 0;
-        keepCoveringTriangles(view, p.at, p.margin, m.cullPositions.data(), m.cullPositions.size() / 3,
-                              m.cullIndices.data() + p.from, p.count, base, p.kept);
+        try {
+            keepCoveringTriangles(view, p.at, p.margin, m.cullPositions.data(), m.cullPositions.size() / 3,
+                                  m.cullIndices.data() + p.from, p.count, base, scratch[s], p.kept);
+        } catch (...) {
+            taken[s].store(false, std::memory_order_release);
+            throw;
+        }
+        taken[s].store(false, std::memory_order_release);
     });
     std::size_t opened = ~std::size_t{0};
     for (const Piece& p : pieces) {

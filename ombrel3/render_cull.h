@@ -21,7 +21,10 @@ namespace ombrel {
 constexpr std::size_t kFewestCulledTriangles = 256;
 
 // False when OMBREL_CULL_SMALL=0: every triangle is drawn (to compare the two).
+// The variable is read by readCullSetting, on the thread drawing, at the start
+// of each frame: the mesh workers that ask must not read the environment.
 bool smallTrianglesCulled();
+void readCullSetting();
 
 // Keeps in the mesh what leaving out its small triangles needs, when it has
 // enough of them; lets go of it otherwise.
@@ -47,10 +50,11 @@ double cullMargin(const View& view, const Box3& box);
 
 // Appends to out, in order, base plus each index of the triangles of
 // indices[0, count) (by threes) that may cover a pixel centre of the view or
-// reach near the eye: the rest cover none.
+// reach near the eye: the rest cover none. ahead is room for projecting the
+// vertices, which the caller owns; reserved ahead, nothing is allocated in it.
 void keepCoveringTriangles(const View& view, const CullPlace& at, double margin, const float* positions,
                            std::size_t vertexCount, const uint32_t* indices, std::size_t count, uint32_t base,
-                           std::vector<uint32_t>& out);
+                           std::vector<Vec2>& ahead, std::vector<uint32_t>& out);
 
 // Per batch of a mesh whose small triangles were left out: where what is kept
 // of it lies in the frame's culled indices.

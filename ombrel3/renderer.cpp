@@ -911,7 +911,22 @@ struct Frame {
     Rgb8 fogColour;
 };
 
+// What the driver takes to draw this many indices: the vertices it shades and
+// the triangles it sorts into tiles, held up to one scene's worth before it
+// draws them. Short of it, the software driver may crash instead of reporting
+// it: the render makes sure of it first, once for the largest draw of a frame.
+constexpr std::size_t kBytesPerDrawnIndex = 64, kMostADrawTakes = std::size_t{48} << 20;
+std::size_t g_drawRoomKnown = 0;  // this frame's
+
+void needDrawRoom(std::size_t indices) {
+    const std::size_t bytes = std::min(indices * kBytesPerDrawnIndex, kMostADrawTakes);
+    if (bytes <= g_drawRoomKnown) return;
+    needMemory(bytes, "drawing the view");
+    g_drawRoomKnown = bytes;
+}
+
 void drawRange(uint32_t first, uint32_t count) {
+    needDrawRoom(count);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(uint32_t)));
 }
@@ -978,6 +993,9 @@ public:
         MeshProgram& p = useProgram(bound.features | kPaged | (f.fog ? unsigned{kFogged} : 0u), f, nullptr);
         setScales(p, bound);
         setSwitches(p, false, 1.f);
+        std::size_t indices = 0;
+        for (GLsizei c : counts_) indices += static_cast<std::size_t>(c);
+        needDrawRoom(indices);
         if (culled_) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, res().culledIndices);
         glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(),
                             static_cast<GLsizei>(counts_.size()));
@@ -1111,6 +1129,8 @@ namespace {
 void drawWorld(const View& view, const GlInfo* gl, uint8_t* rgba, int stride, SharedWalk& walk) {
     World* w = state().world.get();
     Resources& r = res();
+    readCullSetting();
+    g_drawRoomKnown = 0;
     if (r.serial != gl->serial) resetResources(*gl);
     if (atlasWanted() != r.atlasOn) {
         r.atlasOn = !r.atlasOn;

@@ -1,10 +1,14 @@
 // A render the GL cannot serve fails and says why, and shows no picture as if
-// it were whole: a GL context that cannot be made, and every buffer store or
-// picture the GL refuses, one at a time, through OMBREL_GL_FAILS. The next
-// render, the GL willing again, draws the whole picture: nothing the GL refused
-// passes for uploaded, and the context is tried again.
+// it were whole: a GL context that cannot be made, every buffer store or
+// picture the GL refuses, and every check of the memory a render makes sure of
+// first, one at a time, through OMBREL_GL_FAILS. The next render, the GL
+// willing again, draws the whole picture: nothing the GL refused passes for
+// uploaded (meshes built ahead of a refused upload, light-map pages), and the
+// context is tried again.
+#include "lightmap_helpers.h"
 #include "render_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,24 @@ protected:
     }
 
     std::vector<int32_t> paged;
+
+    // The image after a render on a context made afresh, which uploads everything.
+    std::vector<Rgb> drawnAfresh() {
+        {
+            const EnvVariable lost("OMBREL_GL_FAILS", "context");
+            failedRender();
+        }
+        render();
+        return image();
+    }
+
+    static ::testing::AssertionResult same(const std::vector<Rgb>& drawn, const std::vector<Rgb>& want) {
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (!near(drawn[i], want[i], 2))
+                return ::testing::AssertionFailure() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is "
+                                                     << drawn[i] << ", not " << want[i];
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(RenderFailuresTest, AContextThatCouldNotBeMadeIsTriedAgainAtTheNextRender) {
@@ -112,6 +134,103 @@ TEST_F(RenderFailuresTest, EachRefusedAllocationFailsTheRenderAndTheNextDrawsThe
         // its lights' too.
         EXPECT_GE(refused, lit ? 14 : 11);
     }
+}
+
+TEST_F(RenderFailuresTest, EachMemoryCheckThatFailsFailsTheRenderInPlainWordsAndTheNextDrawsTheWholePicture) {
+    buildScene();
+    render();
+    const std::vector<Rgb> whole = image();
+    std::vector<std::string> steps;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("check " + std::to_string(n));
+        ASSERT_LT(n, 100) << "the checks never end";
+        {
+            const EnvVariable fails("OMBREL_GL_FAILS", ("memory " + std::to_string(n)).c_str());
+            OMBREL_ext_clear_last_error();
+            if (OMBREL_engine_render_on_dc(surface, camera) == surface) break;  // fewer than n made
+            const std::string reason = OMBREL_ext_get_last_error();
+            const std::size_t at = reason.find("not enough memory while ");
+            ASSERT_NE(at, std::string::npos) << reason;
+            steps.push_back(reason.substr(at));
+            EXPECT_TRUE(region(0, 0, kWidth, kHeight, {0, 0, 0}, 0)) << "a failed render shows nothing";
+        }
+        render();
+        ASSERT_TRUE(same(image(), whole));
+    }
+    // The room the workers sort the dense group's triangles in, and the draws.
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "not enough memory while sorting the view's triangles"),
+              steps.end());
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "not enough memory while drawing the view"), steps.end());
+}
+
+// Groups lit by a sun have buffers of their own, each store made through the
+// seam; their meshes are built ahead by workers while the walk uploads. A store
+// refused at the n-th upload ends the walk with meshes built for the new
+// colours but never given to the GL: the next render must not take the old
+// buffers for them.
+TEST_F(RenderFailuresTest, MeshesBuiltAheadOfARefusedUploadAreUploadedAtTheNextRender) {
+    makeSun(0.3, 0.2, -1, 0.4, 0.6);
+    std::vector<int32_t> squares;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const int32_t g = OMBREL_group_create("square");
+            squares.push_back(makeSquareFacingUp(g, -7.5 + 5 * i, -5 + 5 * j, 0, 4));
+        }
+    int shade = 0;
+    auto paint = [&] {
+        shade = (shade + 70) % 256;
+        for (std::size_t k = 0; k < squares.size(); ++k)
+            OMBREL_polygon_set_color_fill(squares[k], shade, static_cast<int>(k * 20), 255 - shade);
+    };
+    paint();
+    render();
+    for (int n : {1, 2, 4, 7}) {
+        SCOPED_TRACE("upload " + std::to_string(n));
+        paint();
+        {
+            const EnvVariable fails("OMBREL_GL_FAILS", std::to_string(n).c_str());
+            const std::string reason = failedRender();
+            ASSERT_NE(reason.find("out of GL memory while uploading a mesh"), std::string::npos) << reason;
+        }
+        render();
+        const std::vector<Rgb> drawn = image();
+        EXPECT_TRUE(same(drawn, drawnAfresh())) << "every square in its new colour";
+    }
+}
+
+// The light maps' pages are made and filled after the meshes; a page whose
+// texture the GL refused is not taken for uploaded.
+TEST_F(RenderFailuresTest, ALightMapPageTheGlRefusedIsUploadedAtTheNextRender) {
+    const int32_t floor = makeSquareFacingUp(group, 0, 0, 0, 16);
+    OMBREL_polygon_set_color_fill(floor, 255, 255, 255);
+    const int32_t box = OMBREL_group_create("box");
+    makePolygon(box, {{-1, -1, 3}, {-1, 1, 3}, {1, 1, 3}, {1, -1, 3}});
+    OMBREL_polygon_set_color_fill(OMBREL_group_get_first_polygon(box), 0, 0, 255);
+    const int32_t lamp = plainLight("lamp", {3, 0, 8}, 0.2, 0.8);
+    OMBREL_light_set_ray_tracing(lamp, 1);
+    ASSERT_NE(OMBREL_polygon_create_lightmap(floor, 256, 1, 0.25, 1, 2), 0) << OMBREL_ext_get_last_error();
+    const std::vector<Rgb> whole = drawnAfresh();
+    int refused = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        ASSERT_LT(n, 100);
+        {
+            const EnvVariable lost("OMBREL_GL_FAILS", "context");
+            failedRender();
+        }
+        std::string reason;
+        {
+            const EnvVariable fails("OMBREL_GL_FAILS", std::to_string(n).c_str());
+            OMBREL_ext_clear_last_error();
+            if (OMBREL_engine_render_on_dc(surface, camera) == surface) break;
+            reason = OMBREL_ext_get_last_error();
+        }
+        render();
+        if (reason.find("while uploading light maps") == std::string::npos) continue;
+        ++refused;
+        EXPECT_TRUE(same(image(), whole)) << "the shadow and the lit floor from the map";
+    }
+    EXPECT_GE(refused, 1) << "the page's texture is one of the stores";
 }
 
 }  // namespace

@@ -60,9 +60,10 @@ struct Mesh {
 
 std::vector<uint32_t> kept(const View& view, const Mesh& m, uint32_t base = 0) {
     std::vector<uint32_t> out;
+    std::vector<Vec2> ahead;
     const CullPlace at{{}, Vec3{} - view.eye};
     ombrel::keepCoveringTriangles(view, at, 1.0 / 32, m.positions.data(), m.positions.size() / 3, m.indices.data(),
-                                  m.indices.size(), base, out);
+                                  m.indices.size(), base, ahead, out);
     return out;
 }
 
@@ -97,11 +98,12 @@ TEST(RenderCull, NoTriangleCoveringAPixelCentreIsLeftOut) {
 
     // Taken a quarter at a time, as the pieces of a large mesh are, the same are kept.
     std::vector<uint32_t> byPieces;
+    std::vector<Vec2> ahead;
     const std::size_t quarter = m.indices.size() / 12 * 3;
     for (std::size_t from = 0; from < m.indices.size(); from += quarter)
         ombrel::keepCoveringTriangles(view, {{}, Vec3{} - view.eye}, 1.0 / 32, m.positions.data(),
                                       m.positions.size() / 3, m.indices.data() + from,
-                                      std::min(quarter, m.indices.size() - from), 0, byPieces);
+                                      std::min(quarter, m.indices.size() - from), 0, ahead, byPieces);
     EXPECT_EQ(byPieces, out);
 }
 
