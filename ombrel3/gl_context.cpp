@@ -9,6 +9,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +27,22 @@ struct Context {
     bool loggedFailure = false;  // since a context was last made
     GlInfo info;
     uint64_t nextSerial = 1;
+    // A driver that cannot give what the renderer needs will not at the next
+    // paint either, and each try costs loading it: after the n-th refusal in a
+    // row, the next 2^n - 1 renders (at most 63) fail without trying.
+    int refusals = 0, waiting = 0;
+    std::string refusedWhy;
+    uint64_t attempts = 0;
 };
+
+// What keeps a context from being made: a lack that may pass (memory, a
+// display that failed to open) or the driver's refusal of what is asked.
+enum class Made { yes, failed, refused };
+
+// Loads the GL's vendor library while memory is there: the EGL dispatcher
+// loads it once, at its first call, and a load that failed for want of memory
+// leaves no display to be had for as long as the process lives.
+[[maybe_unused]] const bool g_vendorLoaded = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS) != nullptr;
 
 Context& ctx() {
     static Context c;
@@ -70,21 +86,22 @@ EGLDisplay openHardware() {
     return EGL_NO_DISPLAY;
 }
 
-bool createOn(Context& c, EGLDisplay dpy, std::string& why) {
+Made createOn(Context& c, EGLDisplay dpy, std::string& why) {
+    ++c.attempts;
     if (dpy == EGL_NO_DISPLAY) {
         why = "no EGL display";
-        return false;
+        return Made::failed;
     }
     EGLint major = 0, minor = 0;
     if (!eglInitialize(dpy, &major, &minor)) {
         why = "eglInitialize failed";
-        return false;
+        return Made::failed;
     }
     if (!hasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
         !eglBindAPI(EGL_OPENGL_API)) {
         why = "the display offers no surfaceless OpenGL";
         eglTerminate(dpy);
-        return false;
+        return Made::refused;
     }
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
@@ -92,12 +109,16 @@ bool createOn(Context& c, EGLDisplay dpy, std::string& why) {
     eglChooseConfig(dpy, configAttribs, &config, 1, &configs);
     const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(dpy, configs > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attribs);
+    EGLContext context = glVersionRefused()
+                             ? EGL_NO_CONTEXT
+                             : eglCreateContext(dpy, configs > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attribs);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        why = "no OpenGL 3.3 core context";
+        // Short of memory, the driver says so; anything else, it will say again.
+        const bool memory = eglGetError() == EGL_BAD_ALLOC;
+        why = memory ? "not enough memory for an OpenGL context" : "no OpenGL 3.3 core context";
         if (context != EGL_NO_CONTEXT) eglDestroyContext(dpy, context);
         eglTerminate(dpy);
-        return false;
+        return memory ? Made::failed : Made::refused;
     }
     c.display = dpy;
     c.context = context;
@@ -117,7 +138,7 @@ bool createOn(Context& c, EGLDisplay dpy, std::string& why) {
     c.info.textureStorage = storage;
     c.info.serial = c.nextSerial++;
     logLine(1, std::string("rendering with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    return true;
+    return Made::yes;
 }
 
 }  // namespace
@@ -137,35 +158,51 @@ void releaseGl() {
 
 const GlInfo& makeGlCurrent(bool accelerator) {
     Context& c = ctx();
-    if (glContextRefused() && c.made) releaseGl();
+    if ((glContextRefused() || glVersionRefused()) && c.made) releaseGl();
     if (c.made && c.wantedHardware == accelerator) {
         if (eglGetCurrentContext() != c.context) eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context);
         return c.info;
     }
     if (c.made) releaseGl();
+    if (c.wantedHardware != accelerator) c.refusals = c.waiting = 0;
     c.wantedHardware = accelerator;
+    if (c.waiting > 0) {
+        --c.waiting;
+        throw ApiError("no OpenGL context can be made: " + c.refusedWhy);
+    }
     std::string why;
+    auto made = [&](bool hardware) -> const GlInfo& {
+        c.made = true;
+        c.hardware = hardware;
+        c.loggedFailure = false;
+        c.refusals = 0;
+        return c.info;
+    };
     if (accelerator) {
-        if (!glContextRefused() && createOn(c, openHardware(), why)) {
-            c.made = c.hardware = true;
-            c.loggedFailure = false;
-            return c.info;
-        }
+        if (!glContextRefused() && createOn(c, openHardware(), why) == Made::yes) return made(true);
         if (!c.loggedNoGpu) logLine(1, "no hardware GPU for rendering (" + why + "); rendering in software");
         c.loggedNoGpu = true;
     }
-    // Tried again at every render: what kept it from opening may have gone.
+    // Tried again at the next render: what kept it from opening may have gone.
+    Made result = Made::failed;
     if (glContextRefused()) {
         why = "the GL refused";
-    } else if (createOn(c, openSoftware(), why)) {
-        c.made = true;
-        c.hardware = false;
-        c.loggedFailure = false;
-        return c.info;
+    } else {
+        result = createOn(c, openSoftware(), why);
+        if (result == Made::yes) return made(false);
+    }
+    if (result == Made::refused) {
+        c.refusals = std::min(c.refusals + 1, 6);
+        c.waiting = (1 << c.refusals) - 1;
+        c.refusedWhy = why;
+    } else {
+        c.refusals = 0;
     }
     if (!c.loggedFailure) logLine(2, "cannot render: " + why);
     c.loggedFailure = true;
     throw ApiError("no OpenGL context can be made: " + why);
 }
+
+uint64_t glContextAttempts() { return ctx().attempts; }
 
 }  // namespace ombrel

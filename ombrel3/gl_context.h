@@ -14,8 +14,13 @@ struct GlInfo {
 
 // Makes the context current, creating or replacing it when the wanted kind
 // changed. Throws an ApiError with the reason when no context can be made (it
-// is logged once until one is made); the next call tries again.
+// is logged once until one is made); the next call tries again, unless the
+// driver refused what is asked of it: then tries come further and further apart
+// (every 64th call at most).
 const GlInfo& makeGlCurrent(bool accelerator);
+
+// How many times a context was tried since the program started.
+uint64_t glContextAttempts();
 
 // Destroys the context (resources die with it).
 void releaseGl();
