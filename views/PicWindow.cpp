@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -35,6 +36,8 @@ PicWindow::PicWindow(int index, QWidget* parent) : QWidget(parent), index_(index
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] { RenderAgain(); });
     // The main loop zooms the active view by the notches made over a view.
     platform::queueWheelNotchesOver(*this);
     allocate();
@@ -81,9 +84,26 @@ void PicWindow::SetMouseIcon(const std::string& key) {
 void PicWindow::applyPointer() { platform::setWidgetPointer(*this, mousePointer_, mouseIcon_); }
 
 void PicWindow::ClearPicture() {
+    StopRetryingRender();
     buffer_.Clear();
     transient_.clear();
     update();
+}
+
+void PicWindow::RetryRenderLater() {
+    if (retry_.isActive()) return;
+    retry_.start(retryDelay_);
+    retryDelay_ = std::min(2 * retryDelay_, kLongestRetry);
+}
+
+void PicWindow::StopRetryingRender() {
+    retry_.stop();
+    retryDelay_ = kFirstRetry;
+}
+
+void PicWindow::RenderAgain() {
+    retry_.stop();
+    if (PaintRequested) PaintRequested(index_);
 }
 
 void PicWindow::Present() { update(); }

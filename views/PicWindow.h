@@ -9,6 +9,7 @@
 #include "platform/device_context.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 class QMimeData;
@@ -50,8 +51,17 @@ public:
     void MarkRendered() { stale_ = false; }
 
     // Runs the view's paint pipeline; called once, queued, after a resize left the
-    // buffer stale.
+    // buffer stale, and when a render that failed is tried again.
     std::function<void(int index)> PaintRequested;
+
+    // After a render that failed for a reason that may pass (memory, the GL), the
+    // view paints itself again: 0.25 s later, then twice as long each time it
+    // fails again, up to 4 s. A render that succeeds stops it.
+    void RetryRenderLater();
+    void StopRetryingRender();
+    const QTimer& RenderRetry() const { return retry_; }
+    // What the timer runs.
+    void RenderAgain();
     // Mouse events in the classic shape: button 1 left, 2 right, 4 middle; shift
     // 1 Shift, 2 Ctrl, 4 Alt; positions in pixels.
     std::function<void(int index, int button, int shift, int x, int y)> MouseDown, MouseMove, MouseUp;
@@ -85,4 +95,7 @@ private:
     std::string mouseIcon_;
     bool stale_ = true;
     bool paintQueued_ = false;
+    QTimer retry_;
+    int retryDelay_ = kFirstRetry;
+    static constexpr int kFirstRetry = 250, kLongestRetry = 4000;  // ms
 };

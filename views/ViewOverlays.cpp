@@ -13,6 +13,7 @@
 #include "ombrel_views.h"
 #include "platform/error_trap.h"
 #include "platform/gdi.h"
+#include "platform/prompts.h"
 #include "transform/EditModes.h"
 #include "transform/TransformGizmo.h"
 
@@ -20,6 +21,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -145,6 +147,20 @@ void showRenderFailure(PicWindow& view) {
     OMBREL_ext_copy_dc_to_screen(view.hWnd());
 }
 
+// A render that failed for want of memory or of a GL that can serve it: no
+// fault of the program's, said in plain words. The rest are unexpected.
+std::optional<std::string> plainRenderFailure(const std::string& reason) {
+    if (reason.find("memory") != std::string::npos)
+        return "There is not enough memory to draw the views. Close other programs or windows to free some; the "
+               "views are drawn again by themselves as soon as memory allows.";
+    static constexpr std::string_view kNoContext = "no OpenGL context can be made: ";
+    if (const std::size_t at = reason.find(kNoContext); at != std::string::npos)
+        return "The views cannot be drawn: OpenGL 3.3 could not be opened on this computer (" +
+               reason.substr(at + kNoContext.size()) +
+               "). The views are tried again by themselves; your work can still be saved.";
+    return std::nullopt;
+}
+
 // Views whose selection boxes were drawn with their render.
 std::array<bool, 4>& boxesAhead() {
     static std::array<bool, 4> ahead{};
@@ -228,10 +244,18 @@ void DrawBDBoxOrWire(int Index) {
         const bool told = std::find(failed.begin(), failed.end(), true) != failed.end();
         failed[static_cast<std::size_t>(Index)] = true;
         showRenderFailure(view);
-        if (!told) EngineFailed("The view could not be rendered");
+        const char* reason = OMBREL_ext_get_last_error();
+        const std::optional<std::string> plain = plainRenderFailure(reason ? reason : "");
+        if (!plain) {
+            if (!told) EngineFailed("The view could not be rendered");
+            return;
+        }
+        view.RetryRenderLater();
+        if (!told) platform::msgBox(*plain, platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
     failed[static_cast<std::size_t>(Index)] = false;
+    view.StopRetryingRender();
 
     PenInUse pen(PenWhite);
     const bool wireframe = viewHost().ShowsWireframe();

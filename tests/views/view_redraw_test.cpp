@@ -227,9 +227,10 @@ TEST_F(ViewRedrawTest, TheViewsOfARedrawAreRenderedInOneCallAndLookAsEachPainted
 }
 
 // While the engine cannot render (no GL context can be made), each view says so
-// on itself with nothing drawn over it, and the error window tells it once, not
-// at each redraw; once the views render again a new failure is told again.
-TEST_F(ViewRedrawTest, AViewTheEngineCannotRenderSaysSoAndTheErrorWindowTellsItOnce) {
+// on itself with nothing drawn over it; a failure for want of memory or of a GL
+// is told in plain words in one message box, not at each redraw, and each view
+// renders again by itself once it can; a new failure after is told again.
+TEST_F(ViewRedrawTest, AViewTheEngineCannotRenderSaysSoTellsItOnceAndRendersAgainByItself) {
     Form1& f = StartEditor();
     const int32_t group = OpenSmallWorld();
     Globals::CurrSelEntityType = SelGroup;
@@ -252,25 +253,42 @@ TEST_F(ViewRedrawTest, AViewTheEngineCannotRenderSaysSoAndTheErrorWindowTellsItO
             }
         return text > 20;
     };
-    int windows = 0;
-    for (int episode = 0; episode < 2; ++episode) {
-        SCOPED_TRACE(episode);
-        platform_.prompts.answerWindow<formError>([&](formError& w) {
-            ++windows;
-            w.cmdQuit->click();
-        });
-        platform_.prompts.answer(platform::MsgResult::No);  // not ended
+    // The GL refusing a context, then memory short at every check the render makes.
+    const struct {
+        const char* refusal;
+        const char* words;
+    } kEpisodes[] = {{"context", "OpenGL 3.3 could not be opened"}, {"memory", "There is not enough memory"}};
+    std::size_t boxes = platform_.prompts.shown().size();
+    for (const auto& episode : kEpisodes) {
+        SCOPED_TRACE(episode.refusal);
+        // A message box, not the unexpected-error window: that one is unscripted.
+        platform_.prompts.answer(platform::MsgResult::OK);
         {
-            const EnvVariable refused("OMBREL_GL_FAILS", "context");
+            const EnvVariable refused("OMBREL_GL_FAILS", episode.refusal);
             for (int redraw = 0; redraw < 3; ++redraw) {
                 f.mnuRedrawAllViews->trigger();
                 for (PicWindow* view : f.picWindow) EXPECT_TRUE(textShown(view->buffer())) << view->objectName().toStdString();
             }
+            ASSERT_EQ(platform_.prompts.shown().size(), ++boxes) << "one box for the failure, whatever the redraws";
+            const auto& box = platform_.prompts.shown().back();
+            EXPECT_EQ(box.title, "TALVORA");
+            EXPECT_NE(box.text.find(episode.words), std::string::npos) << box.text;
+            // Each view tries again by itself, further apart each time it fails.
+            PicWindow& view = *f.picWindow[0];
+            ASSERT_TRUE(view.RenderRetry().isActive());
+            EXPECT_EQ(view.RenderRetry().interval(), 250);
+            view.RenderAgain();
+            EXPECT_TRUE(textShown(top));
+            ASSERT_TRUE(view.RenderRetry().isActive());
+            EXPECT_EQ(view.RenderRetry().interval(), 500);
         }
-        EXPECT_EQ(windows, episode + 1) << "one window for the failure, whatever the redraws";
-        EXPECT_NE(Globals::LastErrDescription.find("The view could not be rendered"), std::string::npos);
-        EXPECT_NE(Globals::LastErrDescription.find("no OpenGL context"), std::string::npos) << Globals::LastErrDescription;
-        f.mnuRedrawAllViews->trigger();
+        // Memory back: the timer's own call draws each view again, the world
+        // and its box, with no redraw asked for.
+        for (PicWindow* view : f.picWindow) {
+            ASSERT_TRUE(view->RenderRetry().isActive()) << view->objectName().toStdString();
+            view->RenderAgain();
+            EXPECT_FALSE(view->RenderRetry().isActive());
+        }
         EXPECT_EQ(pixelsOf(top, white), outlined) << "the world and its box again";
         for (int v = 0; v < 4; ++v) EXPECT_FALSE(views::RenderFailed(v));
     }
