@@ -5,7 +5,6 @@
 #include "world.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace ombrel {
@@ -57,9 +56,12 @@ MeshesBuiltAhead::~MeshesBuiltAhead() {
 
 MeshData MeshesBuiltAhead::take() {
     const std::size_t k = taken_;
-    while (!ready_[k].load(std::memory_order_acquire)) {
+    while (!ready_[k].load()) {
         if (pool_->failed()) pool_->finish();
-        if (!buildOne(false)) std::this_thread::yield();
+        if (buildOne(false)) continue;
+        // A worker builds it: sleep until a mesh is ready or the work stops.
+        const uint32_t seen = progress_.load();
+        if (!ready_[k].load() && !pool_->failed()) progress_.wait(seen);
     }
     pendingHandles_.erase(kept_.groups[groups_[k]].handle);
     ++taken_;
@@ -70,6 +72,8 @@ MeshData MeshesBuiltAhead::take() {
 void MeshesBuiltAhead::stop() {
     stop_ = true;
     room_.release(static_cast<std::ptrdiff_t>(workers_.load()));  // none waits for room any more
+    ++progress_;
+    progress_.notify_all();
 }
 
 bool MeshesBuiltAhead::buildOne(bool worker) {
@@ -87,7 +91,9 @@ bool MeshesBuiltAhead::buildOne(bool worker) {
     pool_->step(!worker);
     GatheredGroup& s = kept_.groups[groups_[k]];
     data_[k] = buildMesh(*s.group, *s.mesh, atlas_);
-    ready_[k].store(true, std::memory_order_release);
+    ready_[k].store(true);
+    ++progress_;
+    progress_.notify_all();
     return true;
 }
 

@@ -68,6 +68,7 @@ private:
     std::atomic<std::size_t> workers_{0};  // started
     std::atomic<std::size_t> claimed_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<uint32_t> progress_{0};  // meshes made ready, and stops: what the walk waits on
     std::size_t taken_ = 0;
     std::optional<WorkerPool> pool_;
 };
