@@ -124,9 +124,9 @@ std::array<bool, 4>& renderedAhead() {
     return ahead;
 }
 
-// Views whose last render failed. The error window tells a failure once, as
-// the first view fails; until a view renders again, its failures only show on
-// the view, so a world that cannot be drawn does not open a window a frame.
+// Views whose last render failed. A failure is told once, as the first view
+// fails; until a view renders again, its failures only show on the view, so a
+// world that cannot be drawn does not open a window a frame.
 std::array<bool, 4>& failing() {
     static std::array<bool, 4> views{};
     return views;
@@ -250,8 +250,9 @@ void DrawBDBoxOrWire(int Index) {
             if (!told) EngineFailed("The view could not be rendered");
             return;
         }
-        view.RetryRenderLater();
+        // Started once the box is closed: no paint of this view runs inside it.
         if (!told) platform::msgBox(*plain, platform::MsgButtons::OK, platform::MsgIcon::Information);
+        view.RetryRenderLater();
         return;
     }
     failed[static_cast<std::size_t>(Index)] = false;

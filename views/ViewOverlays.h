@@ -24,7 +24,9 @@ void ForgetViewsAhead();
 // Renders the view (OverlayDC then holds the image) and draws the selected
 // group's box or wireframe, or those of a multiple selection, in the white pen.
 // A view the engine cannot render shows that it could not, and nothing over
-// it; the first of the views to fail together raises the engine's reason.
+// it. The first of the views to fail together tells why: short memory or a GL
+// that cannot serve in a message box, after which the view renders again by
+// itself; anything else by raising the engine's reason.
 void DrawBDBoxOrWire(int Index);
 // Whether the view's last render failed.
 bool RenderFailed(int Index);
