@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/mman.h>
+
 namespace ombrel {
 namespace {
 
@@ -116,9 +118,12 @@ void failForMemory(const char* doing) { throw ApiError(std::string("not enough m
 
 void needMemory(std::size_t bytes, const char* doing) {
     if (memoryRefused()) failForMemory(doing);
-    void* volatile room = std::malloc(bytes);  // volatile: not to be left out with its free
-    if (!room) failForMemory(doing);
-    std::free(room);
+    if (bytes == 0) return;
+    // Mapped, not allocated: freeing a large block would move the allocator's
+    // line between what it maps and what it keeps.
+    void* room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) failForMemory(doing);
+    ::munmap(room, bytes);
 }
 
 bool glContextRefused() {
