@@ -330,7 +330,8 @@ TEST_F(EngineTest, XVertexColoursPastTheirCountAreRefused) {
 }
 
 // A C runtime writes a number that is none as "1.#INF00", "-1.#IND00",
-// "1.#QNAN0" or "1.#SNAN0" (either sign, any digits after): where the engine uses
+// "1.#QNAN0" or "1.#SNAN0" (either sign, any digits after, "%e" adding
+// "e+000"): where the engine uses
 // the number it is refused where it stands, naming the object, never read as
 // the 1 before its '#' with the rest of the line (and the list's end) a comment;
 // in an animation key, which the engine skips, it is skipped with it.
@@ -365,7 +366,9 @@ TEST_F(EngineTest, XCRuntimeNonNumbersAreRefusedNamingTheMeshAtTheirOffset) {
     const std::string path = dir.file("plate.x");
     for (const Place& place : places)
         for (const char* word :
-             {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0", "1.#SNAN0", "+1.#IND00", "-1.#QNAN", "1.#INF0000"}) {
+             {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0", "1.#SNAN0", "+1.#IND00", "-1.#QNAN", "1.#INF0000",
+              // as "%e" writes them
+              "1.#INF00e+000", "-1.#INF00e+000", "-1.#IND00e+000", "1.#IND00e-000", "1.#QNAN0e+000", "-1.#QNAN0E+00"}) {
             SCOPED_TRACE(std::string(place.label) + " " + word);
             std::string data = place.data;
             const std::size_t at = data.find(marker);
