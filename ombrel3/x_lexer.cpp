@@ -84,6 +84,11 @@ public:
         return t;
     }
 
+    // A digit and the delimiter after it.
+    bool holds(std::size_t numbers, std::size_t at) const override {
+        return at <= d_.size() && numbers <= (d_.size() - at) / 2;
+    }
+
 private:
     // The length of a C runtime's spelling of a number that is none ("1.#INF00",
     // "-1.#IND00", "1.#QNAN0", "1.#SNAN0", either sign, any digits after, with
@@ -148,6 +153,11 @@ public:
             Token t;
             if (token(t)) return t;
         }
+    }
+
+    // An item of an integer list token, the smallest a number comes in.
+    bool holds(std::size_t numbers, std::size_t at) const override {
+        return at <= d_.size() && numbers <= (d_.size() - at) / 4;
     }
 
 private:

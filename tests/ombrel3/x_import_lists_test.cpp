@@ -432,3 +432,44 @@ TEST_F(EngineTest, XBinaryFloatsPastTheVertexCountAreRefusedThoughTheCountsRead)
         EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
     }
 }
+
+// A count the rest of the file cannot hold is refused where it stands, naming
+// the list, before the numbers after it are read: text that would be refused
+// on its own further on (an unterminated string) is never reached.
+TEST_F(EngineTest, XCountTheFileCannotHoldIsRefusedBeforeItsNumbersAreRead) {
+    const std::string tail = " 0;0;0;, 1;0;0;, 0;1;0;;\n \"unterminated\n";
+    struct Case {
+        const char* label;
+        std::string body;  // the Mesh's body up to the count that says too much
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"vertex count", "4000000000;\n", "Mesh \"m\": the vertex list's count 4000000000, more than"},
+        {"face count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 4000000000;\n",
+         "Mesh \"m\": the face list's count 4000000000, more than"},
+        {"a face's corner count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 4000000000;",
+         "Mesh \"m\": an item of the face list announces 4000000000 numbers, more than"},
+        {"normal count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n MeshNormals {\n 4000000000;\n",
+         "MeshNormals in Mesh \"m\": the normal list's count 4000000000, more than"},
+        {"texture coordinate count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n MeshTextureCoords {\n 2000000000;\n",
+         "MeshTextureCoords in Mesh \"m\": the texture coordinate list's count 2000000000, more than"},
+        {"material index count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n MeshMaterialList {\n 1;\n 4000000000;\n",
+         "MeshMaterialList in Mesh \"m\": the material index list's count 4000000000, more than"},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("huge.x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string data = "xof 0303txt 0032\nMesh m {\n " + c.body + tail;
+        writeText(path, data);
+        EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+        const std::size_t at = data.rfind("000000000;") - 1;
+        EXPECT_NE(lastError().find(path + ": offset " + std::to_string(at) + ": " + c.refusal), std::string::npos)
+            << lastError();
+        EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
+    }
+    // A count the file holds exactly reads on to the faults after it.
+    writeText(path, "xof 0303txt 0032\nMesh m {\n 3;\n" + tail);
+    EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+    EXPECT_NE(lastError().find("unterminated string"), std::string::npos) << lastError();
+}
