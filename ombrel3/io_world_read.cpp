@@ -33,7 +33,7 @@ namespace ombrel {
 namespace {
 
 constexpr int64_t kMaxId = std::numeric_limits<int32_t>::max();
-constexpr int kMaxGroupDepth = 1000;
+constexpr int kMaxGroupDepth = OMBREL_GROUP_MAX_DEPTH;
 constexpr std::string_view kMagic = "OMBREL-WORLD";
 // The most handles a world holds: a reservation past it would never be used.
 constexpr std::size_t kMaxHandles = std::size_t{1} << 24;
@@ -874,7 +874,12 @@ int32_t addWorldFile(const std::string& path, const std::string& searchFolder, c
     ImportBuilder builder(needWorld());
     const int32_t root =
         readFileInto(path, builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true),
-                     [&] { return rootAddedGroups(builder, baseNameOf(path)); });
+                     [&] {
+                         const int32_t added = rootAddedGroups(builder, baseNameOf(path));
+                         // A root made for the file's top groups adds a level.
+                         checkNesting(added, 0);
+                         return added;
+                     });
     Group& g = need<Group>(root);
     moveGroup(g, location - groupLocation(g));
     builder.commit();
