@@ -218,14 +218,19 @@ struct SilentErrors {
     std::jmp_buf jump;
 };
 
-PlainDecode plainDecode(const std::vector<uint8_t>& bytes) {
-    PlainDecode out;
-    jpeg_decompress_struct cinfo{};
-    SilentErrors err{};
+// A decompressor whose warnings pass in silence and whose errors jump to err.jump.
+void createSilent(jpeg_decompress_struct& cinfo, SilentErrors& err) {
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.emit_message = [](j_common_ptr, int) {};
     err.pub.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<SilentErrors*>(c->err)->jump, 1); };
     jpeg_create_decompress(&cinfo);
+}
+
+PlainDecode plainDecode(const std::vector<uint8_t>& bytes) {
+    PlainDecode out;
+    jpeg_decompress_struct cinfo{};
+    SilentErrors err{};
+    createSilent(cinfo, err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         out.width = out.height = 0;
@@ -934,10 +939,7 @@ std::vector<std::vector<std::array<JCOEF, DCTSIZE2>>> coefficientsOf(const std::
     std::vector<std::vector<std::array<JCOEF, DCTSIZE2>>> out;
     jpeg_decompress_struct cinfo{};
     SilentErrors err{};
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.emit_message = [](j_common_ptr, int) {};
-    err.pub.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<SilentErrors*>(c->err)->jump, 1); };
-    jpeg_create_decompress(&cinfo);
+    createSilent(cinfo, err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return {};
