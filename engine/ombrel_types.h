@@ -30,6 +30,9 @@ enum { OMBREL_SAVE_GEOMETRY = 0x0001, OMBREL_SAVE_FILLS = 0x0002, OMBREL_SAVE_PO
        OMBREL_SAVE_LIGHTMAPS = 0x0200, OMBREL_SAVE_WORLD_OBJECTS = 0x1000,
        OMBREL_SAVE_WORLD = 0x1203, OMBREL_SAVE_MODEL = 0x243 };
 enum { OMBREL_LOAD_EDITOR = 4 };
+/* Groups nest at most this many levels below a group without a father: the
+   world reader refuses deeper files, so nothing that nests groups goes deeper. */
+enum { OMBREL_GROUP_MAX_DEPTH = 1000 };
 /* Why a picture a load named could not be used (OMBREL_ext_get_unused_picture). */
 enum { OMBREL_PICTURE_MISSING = 1, OMBREL_PICTURE_DAMAGED = 2, OMBREL_PICTURE_UNKNOWN_KIND = 3 };
 enum { OMBREL_MODE_WORLD = 0, OMBREL_MODE_OWN_AXES = 2 };

@@ -71,6 +71,30 @@ std::string deepestFrames() {
     return s;
 }
 
+// "//" comments, one glued to a number, and the C runtime's "%e" spellings of
+// non-numbers in an animation key, which the reader skips.
+std::string commentsAndRuntimeNonNumbers() {
+    return "xof 0303txt 0032\n"
+           "// a comment on its own line\n"
+           "Mesh tri {\n"
+           " 3;// the vertex count, a comment glued to it\n"
+           " 1.0;0.0;0.0;, 0.0;1.0;0.0;, 0.0;0.0;1.0;;\n"
+           " 1;\n"
+           " 3;0,1,2;;\n"
+           "}\n"
+           "AnimationSet walk {\n"
+           " Animation {\n"
+           "  AnimationKey {\n"
+           "   0;\n"
+           "   2;\n"
+           "   0;4;1.#INF00e+000,-1.#IND00e+000,1.#QNAN0e+000,-1.#QNAN0e+000;;,\n"
+           "   10;4;1.0,0.0,0.0,0.0//last key\n"
+           "   ;;;\n"
+           "  }\n"
+           " }\n"
+           "}\n";
+}
+
 // Groups 1000 levels below the top one, a polygon in the deepest.
 std::string deepestGroups() {
     std::string s = "OMBREL-WORLD 1\n";
@@ -96,6 +120,7 @@ int main(int argc, char** argv) {
     } seeds[] = {
         {root / "x" / "empty_list_tokens_bzip.x", msZip(emptyListTokens(), "bzip")},
         {root / "x" / "deepest_frames.x", deepestFrames()},
+        {root / "x" / "comments_and_runtime_non_numbers.x", commentsAndRuntimeNonNumbers()},
         {root / "world" / "deepest_groups.wld", deepestGroups()},
     };
     // Seeds that fail to load would only teach the fuzzer the error paths.

@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/GroupHierarchy.h"
+#include "core/GroupNesting.h"
 #include "core/MultipleSelection.h"
 #include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
@@ -130,6 +131,8 @@ void Form1::mnuGroup_Click() {
     // Cancel or blanks: nothing changes and nothing is recorded.
     if (name.empty()) return;
     if (!core::RoomForObjects(1)) return;
+    // The new group adds a level above the groups it takes.
+    if (!core::RoomToNest(OutermostSelectedGroups(), RootGrp, 1)) return;
     GroupSelectedUnderNewGrp(name);
     record->GroupGrps->SetNewFatherGrp(CurrSelEntityHandle);
     UndoRedoStack->Push(std::move(record));

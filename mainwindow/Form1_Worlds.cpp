@@ -7,6 +7,7 @@
 #include "core/Camera.h"
 #include "core/EngineReason.h"
 #include "core/Globals.h"
+#include "core/GroupNesting.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/LoadReport.h"
 #include "core/MultipleSelection.h"
@@ -338,15 +339,24 @@ void Form1::AddWorld(const std::string& FileName, const std::array<double, 3>& L
         AddedWorldFailure = core::EngineReason();
         return;
     }
+    const auto takeBack = [&] {
+        undo::DestroyForGood(WorldEntities::AddedSince(before));
+        OMBREL_group_delete_members(AddedWorldRootGrp);
+        AddedWorldRootGrp = 0;
+    };
+    // Its root goes under the world's root, a level more than the file has.
+    if (core::DeepestLevelUnder({AddedWorldRootGrp}, RootGrp) > OMBREL_GROUP_MAX_DEPTH) {
+        takeBack();
+        AddedWorldFailure = core::TooDeepSentence();
+        return;
+    }
     // The markers of its cameras and lights are the editor's own objects: a merge
     // that leaves no room for them is taken back whole, its failure saying what
     // the whole merge needs.
     const int64_t markers = markerObjectsToAdd();
     if (OMBREL_ext_check_room(markers) != 0) {
         const int64_t left = OMBREL_ext_get_object_room();
-        undo::DestroyForGood(WorldEntities::AddedSince(before));
-        OMBREL_group_delete_members(AddedWorldRootGrp);
-        AddedWorldRootGrp = 0;
+        takeBack();
         OMBREL_ext_check_room(OMBREL_ext_get_object_room() - left + markers);
         AddedWorldFailure = core::EngineReason();
         return;

@@ -210,6 +210,7 @@ OMBREL_API int32_t OMBREL_group_set_father_group(int32_t group, int32_t father) 
         Group& g = need<Group>(group);
         Group* f = father ? &need<Group>(father) : nullptr;
         if (f && groupContains(group, father)) throw ApiError("a group cannot become its own descendant");
+        if (f) checkNesting(group, father);
         touchTotals(g.father);
         if (Group* old = lookup<Group>(g.father)) old->children.erase(group);
         g.father = father;

@@ -3,6 +3,7 @@
 #include "api_support.h"
 #include "engine_state.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +59,7 @@ struct ErrorManager {
     DecodeMcu decodeMcu;
     int mcuScan;
     long long mcu;
+    std::size_t scanStart;  // where the entropy-coded data of scan mcuScan starts
 };
 
 [[noreturn]] void jumpOut(j_common_ptr cinfo) {
@@ -150,6 +152,8 @@ boolean countedDecodeMcu(j_decompress_ptr cinfo, JBLOCKROW* blocks) {
     if (err->mcuScan != cinfo->input_scan_number) {
         err->mcuScan = cinfo->input_scan_number;
         err->mcu = 0;
+        // Nothing of the scan's data is read before its first MCU.
+        err->scanStart = inputOffset(*cinfo, err->data, err->size);
     } else {
         ++err->mcu;
     }
@@ -175,6 +179,182 @@ const char* endInLastMcu(const jpeg_decompress_struct& d) {
     if (d.restart_interval > 0 && (err->mcu + 1) % d.restart_interval == 0)
         return "; the data ends in the last MCU of a restart interval, whose missing bits are read as zeros";
     return nullptr;
+}
+
+bool isRestartMarker(int marker) { return marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7; }
+
+// The bits of a scan's entropy-coded data, as the library reads them: a 0xFF
+// byte is stuffed with a 0x00 after it, and any other byte after 0xFF (fill
+// bytes aside) is a marker, which ends the data.
+class ScanBits {
+public:
+    ScanBits(const uint8_t* data, std::size_t size, std::size_t at) : data_(data), size_(size), at_(at) {}
+
+    // Moves past the restart markers that end the first `intervals` intervals.
+    bool skipIntervals(long long intervals) {
+        for (long long n = 0; n < intervals;) {
+            int marker = 0;
+            if (!nextByte(marker)) {
+                if (!isRestartMarker(marker)) return false;
+                ++n;
+                left_ = 0;
+            }
+        }
+        return true;
+    }
+    // The next `n` bits (at most 16) into value; false when the data ends first,
+    // value then holding the bits there were, the rest read as zeros (as the
+    // library reads them), and missing how many were not there.
+    bool bits(int n, unsigned& value, int& missing) {
+        value = 0;
+        for (int i = 0; i < n; ++i) {
+            if (left_ == 0) {
+                int marker = 0;
+                if (!nextByte(marker)) {
+                    missing = n - i;
+                    value <<= missing;
+                    return false;
+                }
+            }
+            --left_;
+            value = value << 1 | ((byte_ >> left_) & 1u);
+        }
+        return true;
+    }
+
+private:
+    // Loads the next data byte; false at a marker (its code in marker) or the end.
+    bool nextByte(int& marker) {
+        if (at_ >= size_) return false;
+        unsigned b = data_[at_++];
+        if (b == 0xFF) {
+            while (at_ < size_ && data_[at_] == 0xFF) ++at_;
+            if (at_ >= size_) return false;
+            if (data_[at_] != 0) {
+                marker = data_[at_++];
+                return false;
+            }
+            ++at_;
+        }
+        byte_ = b;
+        left_ = 8;
+        return true;
+    }
+
+    const uint8_t* data_;
+    std::size_t size_, at_;
+    unsigned byte_ = 0;
+    int left_ = 0;
+};
+
+// Of the codes of the table that begin with the `length` bits of prefix, the
+// fewest blocks an end-of-band run one of them starts covers; 0 when one of
+// them is no such run, or none begins so.
+unsigned fewestRunBlocks(const JHUFF_TBL& table, unsigned prefix, int length) {
+    unsigned fewest = 0;
+    int first = 0;
+    unsigned firstCode = 0;
+    for (int l = 1; l <= 16; ++l) {
+        const int count = table.bits[l];
+        for (int i = 0; i < count && l > length; ++i) {
+            if ((firstCode + unsigned(i)) >> (l - length) != prefix) continue;
+            const int symbol = table.huffval[first + i];
+            const int r = symbol >> 4;
+            if ((symbol & 15) != 0 || r == 15) return 0;
+            fewest = fewest == 0 ? 1u << r : std::min(fewest, 1u << r);
+        }
+        first += count;
+        firstCode = (firstCode + unsigned(count)) << 1;
+    }
+    return fewest;
+}
+
+// The symbol of the Huffman table coded next, or -1 when the data ends inside
+// its code or the code is none of the table's. Where the data ends inside it,
+// runAtLeast says how many blocks an end-of-band run it starts covers at the
+// fewest, whichever code of the table the bits there were begin: 0 when one of
+// them is no such run.
+int huffmanSymbol(const JHUFF_TBL& table, ScanBits& in, unsigned& runAtLeast) {
+    runAtLeast = 0;
+    unsigned code = 0;
+    int first = 0;  // index in huffval of the first symbol of this length
+    unsigned firstCode = 0;
+    for (int length = 1; length <= 16; ++length) {
+        unsigned bit = 0;
+        int missing = 0;
+        if (!in.bits(1, bit, missing)) {
+            runAtLeast = fewestRunBlocks(table, code, length - 1);
+            return -1;
+        }
+        code = code << 1 | bit;
+        const int count = table.bits[length];
+        if (code - firstCode < unsigned(count)) return table.huffval[first + int(code - firstCode)];
+        first += count;
+        firstCode = (firstCode + unsigned(count)) << 1;
+    }
+    return -1;
+}
+
+// In the first AC scan of a band of a progressive file, the first MCU of the
+// interval being read that bits missing where a marker ends its data could
+// change; -1 when it cannot be told. Its MCUs are single blocks. A run of blocks
+// with nothing left in the band (an end-of-band run) is coded once, at its first
+// block: where the data ends inside the run's length, the blocks the shortest
+// run those bits allow covers are the same whatever bits are missing, and the
+// library, reading the missing bits as zeros, decodes them so.
+long long firstChangeableMcu(const jpeg_decompress_struct& d, long long mcus) {
+    const auto* err = reinterpret_cast<const ErrorManager*>(d.err);
+    if (!d.progressive_mode || d.Ss == 0 || d.Ah != 0 || d.comps_in_scan != 1 || !d.cur_comp_info[0]) return -1;
+    const JHUFF_TBL* table = d.ac_huff_tbl_ptrs[d.cur_comp_info[0]->ac_tbl_no];
+    if (!table) return -1;
+    ScanBits in(err->data, err->size, err->scanStart);
+    const long long interval = d.restart_interval > 0 ? err->mcu / d.restart_interval : 0;
+    if (!in.skipIntervals(interval)) return -1;
+    const long long first = interval * (d.restart_interval > 0 ? d.restart_interval : 0);
+    unsigned run = 0;  // blocks left in the end-of-band run, the one being read included
+    for (long long mcu = first; mcu < mcus; ++mcu) {
+        if (run > 0) {
+            --run;
+            continue;
+        }
+        for (int k = d.Ss; k <= d.Se; ++k) {
+            unsigned runAtLeast = 0;
+            const int symbol = huffmanSymbol(*table, in, runAtLeast);
+            // Ended inside the code of a run, the run covers this block at least.
+            if (symbol < 0) return mcu + runAtLeast;
+            const int r = symbol >> 4, size = symbol & 15;
+            unsigned value = 0;
+            int missing = 0;
+            if (size > 0) {
+                if (!in.bits(size, value, missing)) return mcu;
+                k += r;
+            } else if (r == 15) {
+                k += 15;
+            } else {
+                run = 1u << r;
+                if (r > 0 && !in.bits(r, value, missing)) return mcu + (run + value);
+                run += value;
+                --run;
+                break;
+            }
+        }
+    }
+    return -1;
+}
+
+// What a scan's data that a marker ends before its last MCU leaves of the
+// picture when, all the same, only that MCU could change (see
+// firstChangeableMcu), or null.
+const char* endCoversUpToLastMcu(const jpeg_decompress_struct& d) {
+    const auto* err = reinterpret_cast<const ErrorManager*>(d.err);
+    if (!err->decodeMcu || err->mcuScan != d.input_scan_number) return nullptr;
+    const long long mcus = static_cast<long long>(d.MCUs_per_row) * d.MCU_rows_in_scan;
+    long long last = mcus - 1;
+    if (d.restart_interval > 0) last = std::min(last, (err->mcu / d.restart_interval + 1) * d.restart_interval - 1);
+    const long long changeable = firstChangeableMcu(d, last + 1);
+    if (changeable < last) return nullptr;
+    return "; the data ends in an end-of-band run that covers every MCU of its scan or restart interval but the "
+           "last, whose missing bits are read as zeros";
 }
 
 // The data of the scan being read ended before its last MCU was decoded: the
@@ -250,13 +430,26 @@ void emitMessage(j_common_ptr cinfo, int level) {
             // Where that MCU is the interval's last and a marker of the file ends
             // the data, only its last bits are missing.
             if (d && !err->ranOut) {
-                if (const char* note = endInLastMcu(*d)) {
+                const char* note = endInLastMcu(*d);
+                if (!note) note = endCoversUpToLastMcu(*d);
+                if (note) {
                     holdWarning(cinfo, note);
                     return;
                 }
             }
             if (d) refuseCutScan(cinfo, err->ranOut ? "Premature end of JPEG file"
                                                     : "Corrupt JPEG data: premature end of data segment");
+            break;
+        case JWRN_HUFF_BAD_CODE:
+            // Once a scan's data ran out where only the MCU being decoded could
+            // change (above), that MCU reads zeros, which may make no code; and a
+            // later scan that refines such an MCU may read its bits amiss. Either
+            // way only that MCU, the last of its scan or interval, is left
+            // otherwise than the file would have it.
+            if (d && ((d->entropy && d->entropy->insufficient_data) || endInLastMcu(*d))) {
+                holdWarning(cinfo);
+                return;
+            }
             break;
         case JWRN_MUST_RESYNC:
             // A restart marker missing where an interval's data ends: cut there, or lost.
@@ -279,8 +472,6 @@ void emitMessage(j_common_ptr cinfo, int level) {
     }
     errorExit(cinfo);
 }
-
-bool isRestartMarker(int marker) { return marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7; }
 
 void watchScans(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
@@ -321,6 +512,7 @@ void setUpErrors(ErrorManager& err) {
     err.decodeMcu = nullptr;
     err.mcuScan = 0;
     err.mcu = 0;
+    err.scanStart = 0;
 }
 
 struct Decoder {

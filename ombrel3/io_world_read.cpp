@@ -33,7 +33,7 @@ namespace ombrel {
 namespace {
 
 constexpr int64_t kMaxId = std::numeric_limits<int32_t>::max();
-constexpr int kMaxGroupDepth = 1000;
+constexpr int kMaxGroupDepth = OMBREL_GROUP_MAX_DEPTH;
 constexpr std::string_view kMagic = "OMBREL-WORLD";
 // The most handles a world holds: a reservation past it would never be used.
 constexpr std::size_t kMaxHandles = std::size_t{1} << 24;
@@ -88,6 +88,96 @@ private:
     const char* kind_;
     std::vector<int64_t> growing_;
     std::unordered_set<int64_t> later_;
+};
+
+// A bitmap record's fields, up to its end.
+struct BitmapRecord {
+    int64_t id = 0;
+    std::string name, absolute, fileName;
+    int32_t transparent = -1;
+    bool lightMap = false;
+    int w = 1, h = 1;
+};
+
+BitmapRecord readBitmapRecord(TextCursor& in) {
+    BitmapRecord r;
+    r.id = in.integer(1, kMaxId);
+    r.name = in.quoted();
+    r.absolute = in.quoted();
+    r.fileName = in.quoted();
+    r.transparent = static_cast<int32_t>(in.integer(-1, 255));
+    if (!in.lineDone()) {
+        in.expect("lightmap");
+        r.lightMap = true;
+        r.w = static_cast<int>(in.integer(1, 4096));
+        r.h = static_cast<int>(in.integer(1, 4096));
+    }
+    return r;
+}
+
+// Where the files of a world file's bitmap records are, the file's "saved-in"
+// record read: for the reader and for its count alike.
+class BitmapFiles {
+public:
+    explicit BitmapFiles(const FilePlaces& places) : places_(places) {}
+    void savedIn(const std::string& folder) { savedIn_ = absoluteFolder(folder); }
+    // The record's file, "" when none is found.
+    std::string path(const BitmapRecord& r) {
+        return findBitmapFile(r.absolute, r.fileName, places_, &folders_, keptInOwnFolder(r.absolute, r.lightMap));
+    }
+
+private:
+    // Whether the record names a file in the world's own bitmaps folder as the
+    // world was saved: a copied or moved world reads such files from its own
+    // folder. A file of an earlier version, which does not say where it was
+    // saved, has only its light maps there, as its saves put them.
+    bool keptInOwnFolder(const std::string& absolute, bool lightMap) const {
+        if (absolute.empty()) return false;
+        const std::filesystem::path folder = std::filesystem::path(absolute).lexically_normal().parent_path();
+        std::string last = folder.filename().string();
+        for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (last != "bitmaps") return false;
+        if (savedIn_) return folder.parent_path().string() == *savedIn_;
+        return lightMap;
+    }
+
+    const FilePlaces& places_;
+    std::optional<std::string> savedIn_;  // the folder the file was saved in, when it says
+    FolderListings folders_;
+};
+
+// Bitmap records counted as the reader makes them: a record whose file and
+// transparent index a bitmap of the world or an earlier record has shares it.
+// (A file that turns out unreadable gets a stand-in of its own each time; that
+// is not known before it is decoded, and a load that then meets a full world
+// is refused all the same.)
+class TalliedBitmaps final : public BitmapRecords {
+public:
+    TalliedBitmaps(const World& w, const FilePlaces& places) : files_(places), world_(w) {}
+    bool makesBitmap(TextCursor& in) override {
+        try {
+            const BitmapRecord r = readBitmapRecord(in);
+            if (r.lightMap || !in.lineDone()) return true;
+            const std::string path = files_.path(r);
+            if (path.empty()) return true;
+            if (world_.find(path, r.transparent)) return false;
+            return seen_.insert(std::to_string(r.transparent) + ":" + path).second;
+        } catch (const std::exception&) {
+            return true;  // the reader refuses it; counted as an object till then
+        }
+    }
+    void savedIn(TextCursor& in) override {
+        try {
+            files_.savedIn(in.quoted());
+        } catch (const std::exception&) {
+            // The reader refuses the record.
+        }
+    }
+
+private:
+    BitmapFiles files_;
+    FileBitmapIndex world_;
+    std::unordered_set<std::string> seen_;
 };
 
 class WorldReader {
@@ -182,39 +272,17 @@ private:
     void savedIn() {
         std::string folder = in_.quoted();
         endOfRecord();
-        savedIn_ = absoluteFolder(folder);
-    }
-
-    // Whether the record names a file in the world's own bitmaps folder as the
-    // world was saved: a copied or moved world reads such files from its own
-    // folder. A file of an earlier version, which does not say where it was
-    // saved, has only its light maps there, as its saves put them.
-    bool keptInOwnFolder(const std::string& absolute, bool lightMap) const {
-        if (absolute.empty()) return false;
-        const std::filesystem::path folder = std::filesystem::path(absolute).lexically_normal().parent_path();
-        std::string last = folder.filename().string();
-        for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (last != "bitmaps") return false;
-        if (savedIn_) return folder.parent_path().string() == *savedIn_;
-        return lightMap;
+        files_.savedIn(folder);
     }
 
     void bitmap() {
-        int64_t fileId = id();
-        std::string name = in_.quoted();
-        std::string absolute = in_.quoted();
-        std::string fileName = in_.quoted();
-        int32_t transparent = static_cast<int32_t>(in_.integer(-1, 255));
-        bool lightMap = false;
-        int w = 1, h = 1;
-        if (!in_.lineDone()) {
-            in_.expect("lightmap");
-            lightMap = true;
-            w = static_cast<int>(in_.integer(1, 4096));
-            h = static_cast<int>(in_.integer(1, 4096));
-        }
+        const BitmapRecord r = readBitmapRecord(in_);
         endOfRecord();
-        std::string path = findBitmapFile(absolute, fileName, opt_.places, &folders_, keptInOwnFolder(absolute, lightMap));
+        const int64_t fileId = r.id;
+        const int32_t transparent = r.transparent;
+        const bool lightMap = r.lightMap;
+        const std::string& absolute = r.absolute;
+        std::string path = files_.path(r);
         if (!path.empty() && !lightMap) {
             // The same file and transparent index already loaded: share it.
             if (const int32_t same = fileBitmaps_.find(path, transparent)) {
@@ -225,7 +293,7 @@ private:
         std::shared_ptr<Image> image;
         int recordedWidth = 0, recordedHeight = 0;
         std::string why;
-        std::string shown = !absolute.empty() ? absolute : fileName;
+        std::string shown = !absolute.empty() ? absolute : r.fileName;
         if (!path.empty()) {
             try {
                 image = loadImageFile(path);
@@ -243,8 +311,8 @@ private:
                            "; using a placeholder");
             image = placeholderImage();
             if (lightMap) {
-                recordedWidth = w;
-                recordedHeight = h;
+                recordedWidth = r.w;
+                recordedHeight = r.h;
             }
         }
         Bitmap& bm = b_.make<Bitmap>();
@@ -253,7 +321,7 @@ private:
         bm.recordedHeight = recordedHeight;
         bm.resolvedPath = !path.empty() ? path : absolute;
         if (!path.empty()) bm.name = pathWithoutExtension(path);
-        else if (!name.empty()) bm.name = name;
+        else if (!r.name.empty()) bm.name = r.name;
         else bm.name = pathWithoutExtension(shown);
         bm.transparentIndex = transparent;
         bm.isLightMap = lightMap;
@@ -543,8 +611,7 @@ private:
         tracks_{"track"}, backgrounds_{"background"};
     UniqueIds polygons_{"polygon"};
     FileBitmapIndex fileBitmaps_{w_};
-    std::optional<std::string> savedIn_;  // the folder the file was saved in, when it says
-    FolderListings folders_;
+    BitmapFiles files_{opt_.places};
     std::unordered_map<int32_t, int> depth_;
     Polygon* lastPolygon_ = nullptr;
     Chase* lastChase_ = nullptr;
@@ -643,7 +710,7 @@ public:
         }
     }
     // The objects the file makes, read without moving, a block at a time.
-    std::size_t objectsMade() const {
+    std::size_t objectsMade(BitmapRecords& bitmaps) const {
         off_t at = 0;
         TextCursor in(
             [this, &at](char* into, std::size_t room) {
@@ -656,7 +723,7 @@ public:
                 }
             },
             size_, path_);
-        return ombrel::objectsMade(in);
+        return ombrel::objectsMade(in, &bitmaps);
     }
 
 private:
@@ -697,6 +764,12 @@ auto refusedWhenFull(Count&& count, Read&& read) {
     }
 }
 
+// The objects a load of data into the open world makes.
+std::size_t objectsLoaded(std::string_view data, const ReadOptions& opt) {
+    TalliedBitmaps bitmaps(needWorld(), opt.places);
+    return objectsIn(data, &bitmaps);
+}
+
 // Reads data into the open world through builder.
 void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& opt) {
     std::size_t lines = 1;
@@ -706,7 +779,7 @@ void readInto(std::string_view data, ImportBuilder& builder, const ReadOptions& 
         ++p;
     }
     // No more objects than lines.
-    refuseWhenTooMany(lines, [data] { return objectsIn(data); });
+    refuseWhenTooMany(lines, [&] { return objectsLoaded(data, opt); });
     reserveRecords(lines, builder);
     if (looksLikeX(data)) {
         importX(data, builder, opt.places);
@@ -735,13 +808,16 @@ auto readFileInto(const std::string& path, ImportBuilder& builder, const ReadOpt
     FileBlocks file(path);
     if (!file.streamable() || looksLikeX(file.head(7))) {  // "xof ", after a byte-order mark if any
         FileText text(path);
-        return refusedWhenFull([&text] { return objectsIn(text.view()); },
+        return refusedWhenFull([&] { return objectsLoaded(text.view(), opt); },
                                [&] {
                                    readInto(text.view(), builder, opt);
                                    return then();
                                });
     }
-    const auto count = [&file] { return file.objectsMade(); };
+    const auto count = [&] {
+        TalliedBitmaps bitmaps(needWorld(), opt.places);
+        return file.objectsMade(bitmaps);
+    };
     refuseWhenTooMany(file.size() / kFewestRecordBytes + 1, count);
     return refusedWhenFull(count, [&] {
         readTextInto([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), builder,
@@ -768,9 +844,10 @@ std::string baseNameOf(const std::string& path) {
 
 void readWorldData(std::string_view data, const std::string& path, const std::string& searchFolder,
                    const std::string& bitmapFolder, int32_t mode) {
-    refusedWhenFull([data] { return objectsIn(data); }, [&] {
+    const ReadOptions opt = options(path, searchFolder, bitmapFolder, mode, false);
+    refusedWhenFull([&] { return objectsLoaded(data, opt); }, [&] {
         ImportBuilder builder(needWorld());
-        readInto(data, builder, options(path, searchFolder, bitmapFolder, mode, false));
+        readInto(data, builder, opt);
         builder.commit();
     });
     touchBindings();
@@ -797,7 +874,12 @@ int32_t addWorldFile(const std::string& path, const std::string& searchFolder, c
     ImportBuilder builder(needWorld());
     const int32_t root =
         readFileInto(path, builder, options(path, searchFolder, bitmapFolder, OMBREL_LOAD_EDITOR, true),
-                     [&] { return rootAddedGroups(builder, baseNameOf(path)); });
+                     [&] {
+                         const int32_t added = rootAddedGroups(builder, baseNameOf(path));
+                         // A root made for the file's top groups adds a level.
+                         checkNesting(added, 0);
+                         return added;
+                     });
     Group& g = need<Group>(root);
     moveGroup(g, location - groupLocation(g));
     builder.commit();

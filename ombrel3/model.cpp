@@ -4,6 +4,10 @@
 #include "geom.h"
 #include "own_totals_fill.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
 namespace ombrel {
 namespace {
 
@@ -100,6 +104,32 @@ bool groupContains(int32_t group, int32_t descendant) {
         g = rec->father;
     }
     return false;
+}
+
+int groupDepth(int32_t group) {
+    int depth = 0;
+    for (const Group* g = lookup<Group>(group); g && g->father != 0 && depth < 1 << 20; g = lookup<Group>(g->father))
+        ++depth;
+    return depth;
+}
+
+int subtreeHeight(int32_t group) {
+    // The pre-order meets each father before its children.
+    std::unordered_map<int32_t, int> below{{group, 0}};
+    int height = 0;
+    for (int32_t g = preorderNext(group, group); g != 0; g = preorderNext(group, g)) {
+        const int level = below[lookup<Group>(g)->father] + 1;
+        below[g] = level;
+        height = std::max(height, level);
+    }
+    return height;
+}
+
+void checkNesting(int32_t group, int32_t father) {
+    const int depth = (father ? groupDepth(father) + 1 : 0) + subtreeHeight(group);
+    if (depth > OMBREL_GROUP_MAX_DEPTH)
+        throw ApiError("groups nested deeper than " + std::to_string(OMBREL_GROUP_MAX_DEPTH) +
+                       " levels: a world file so deep cannot be read back");
 }
 
 std::vector<Vec3> polygonPositions(const Polygon& polygon) {

@@ -27,6 +27,13 @@ std::vector<int32_t> subtreeGroups(int32_t group, bool includeSelf);
 
 // True when group is ancestor or equal to descendant.
 bool groupContains(int32_t group, int32_t descendant);
+// The levels above group (0 for a group without a father), and the levels of
+// its subtree below it (0 for a group without children).
+int groupDepth(int32_t group);
+int subtreeHeight(int32_t group);
+// Throws unless group's subtree under father (0: none) stays within
+// OMBREL_GROUP_MAX_DEPTH levels, as the world reader reads groups back.
+void checkNesting(int32_t group, int32_t father);
 
 // Positions of the polygon's live points, in order.
 std::vector<Vec3> polygonPositions(const Polygon& polygon);

@@ -19,20 +19,22 @@ bool makesObject(std::string_view kind) {
 
 }  // namespace
 
-std::size_t objectsMade(TextCursor& in) {
+std::size_t objectsMade(TextCursor& in, BitmapRecords* bitmaps) {
     std::size_t count = 0;
     while (in.nextLine()) {
         const std::string_view kind = in.word();
         if (kind == "end") break;
-        count += makesObject(kind) ? 1 : 0;
+        if (bitmaps && kind == "bitmap") count += bitmaps->makesBitmap(in) ? 1 : 0;
+        else if (bitmaps && kind == "saved-in") bitmaps->savedIn(in);
+        else count += makesObject(kind) ? 1 : 0;
     }
     return count;
 }
 
-std::size_t objectsIn(std::string_view text) {
+std::size_t objectsIn(std::string_view text, BitmapRecords* bitmaps) {
     if (looksLikeX(text)) return 0;
     TextCursor in(text, "");
-    return objectsMade(in);
+    return objectsMade(in, bitmaps);
 }
 
 }  // namespace ombrel

@@ -16,13 +16,25 @@ namespace ombrel {
 // file holds at most its size over this many objects, give or take its last line.
 constexpr std::size_t kFewestRecordBytes = 14;
 
+// Tells which bitmap records make a bitmap of their own: the reader shares one
+// among the records that name the same file with the same transparent index,
+// and with a bitmap the world holds already.
+class BitmapRecords {
+public:
+    virtual ~BitmapRecords() = default;
+    // The fields of a "bitmap" record, after its word.
+    virtual bool makesBitmap(TextCursor& in) = 0;
+    // The fields of a "saved-in" record, which decides where later records' files are.
+    virtual void savedIn(TextCursor& in) = 0;
+};
+
 // The objects of the records from the cursor's next line up to the "end"
-// record, where the reader stops.
-std::size_t objectsMade(TextCursor& in);
+// record, where the reader stops; without bitmaps, each bitmap record counts.
+std::size_t objectsMade(TextCursor& in, BitmapRecords* bitmaps = nullptr);
 
 // The objects a whole world text makes; 0 for an .x file, whose count is not
 // known without building it.
-std::size_t objectsIn(std::string_view text);
+std::size_t objectsIn(std::string_view text, BitmapRecords* bitmaps = nullptr);
 
 }  // namespace ombrel
 

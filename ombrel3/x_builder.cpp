@@ -217,7 +217,7 @@ private:
     // frameOffset: where the frame whose transform places the mesh starts.
     void mesh(const XObject& o, int32_t group, const Matrix& m, std::size_t frameOffset) {
         const MeshPlace place{o.label(), o.offset};
-        checkParts(o, {fixedList("vertex list", 3), countedList("face list")}, place, source_);
+        checkParts(o, partsOf(o.type), place, source_);
         Numbers n(o, source_);
         const std::vector<Vec3> verts = vectorList(n, m, frameOffset, false);
         const std::size_t nv = verts.size();
@@ -230,7 +230,7 @@ private:
         std::vector<Vec3> normals;
         std::vector<std::vector<std::size_t>> normalFaces;
         if (const XObject* mn = kid(o, "MeshNormals")) {
-            checkParts(*mn, {fixedList("normal list", 3), countedList("normal face list")}, place, source_);
+            checkParts(*mn, partsOf(mn->type), place, source_);
             Numbers q(*mn, source_);
             normals = vectorList(q, m, frameOffset, true);
             normalFaces = faceList(q, normals.size(), [&](std::size_t) {
@@ -239,7 +239,7 @@ private:
         }
         std::vector<Vec2> uvs;
         if (const XObject* tc = kid(o, "MeshTextureCoords")) {
-            checkParts(*tc, {fixedList("texture coordinate list", 2)}, place, source_);
+            checkParts(*tc, partsOf(tc->type), place, source_);
             Numbers q(*tc, source_);
             const std::size_t count = q.index(SIZE_MAX);
             uvs.reserve(std::min(count, q.left() / 2));
@@ -289,7 +289,7 @@ private:
                 if (ml->kids[k]->type == "Material") mats.push_back(ml->kids[k].get());
             }
             namedUpTo(SIZE_MAX);
-            checkParts(*ml, {value("material count"), fixedList("material index list", 1)}, place, source_);
+            checkParts(*ml, partsOf(ml->type), place, source_);
             Numbers q(*ml, source_);
             const std::size_t nm = q.index(SIZE_MAX);
             const std::size_t ni = q.index(SIZE_MAX);

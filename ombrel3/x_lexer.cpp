@@ -62,7 +62,7 @@ public:
                                                                      : std::numeric_limits<double>::infinity();
             return t;
         }
-        while (p_ < d_.size() && !isDelimiter(d_[p_])) ++p_;
+        while (p_ < d_.size() && !isDelimiter(d_[p_]) && !startsLineComment(p_)) ++p_;
         if (p_ == s) failAt(source_, s, std::string("unexpected character '") + c + "'");
         std::string_view num = d_.substr(s, p_ - s);
         if (num[0] == '+') num.remove_prefix(1);
@@ -84,10 +84,15 @@ public:
         return t;
     }
 
+    // A digit and the delimiter after it.
+    bool holds(std::size_t numbers, std::size_t at) const override {
+        return at <= d_.size() && numbers <= (d_.size() - at) / 2;
+    }
+
 private:
     // The length of a C runtime's spelling of a number that is none ("1.#INF00",
-    // "-1.#IND00", "1.#QNAN0", "1.#SNAN0", either sign, any digits after) at `at`,
-    // or 0. Any other '#' after a number begins a comment.
+    // "-1.#IND00", "1.#QNAN0", "1.#SNAN0", either sign, any digits after, with
+    // or without the exponent "%e" writes) at `at`, or 0. Any other '#' after a number begins a comment.
     std::size_t cRuntimeNonNumber(std::size_t at) const {
         const std::string_view rest = d_.substr(at);
         const std::size_t sign = !rest.empty() && (rest[0] == '-' || rest[0] == '+') ? 1 : 0;
@@ -96,11 +101,23 @@ private:
         for (std::string_view word : {"INF", "IND", "QNAN", "SNAN"})
             if (rest.substr(n, word.size()) == word) {
                 n += word.size();
-                while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
-                return n == rest.size() || isDelimiter(rest[n]) ? n : 0;
+                n = digitsEnd(rest, n);
+                // "%e" writes an exponent after them: "1.#INF00e+000".
+                if (n < rest.size() && (rest[n] == 'e' || rest[n] == 'E')) {
+                    std::size_t e = n + 1;
+                    if (e < rest.size() && (rest[e] == '+' || rest[e] == '-')) ++e;
+                    if (const std::size_t end = digitsEnd(rest, e); end > e) n = end;
+                }
+                return n == rest.size() || isDelimiter(rest[n]) || startsLineComment(at + n) ? n : 0;
             }
         return 0;
     }
+    static std::size_t digitsEnd(std::string_view s, std::size_t at) {
+        while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+        return at;
+    }
+    // "//" ends a number as '#' does.
+    bool startsLineComment(std::size_t at) const { return d_.substr(at, 2) == "//"; }
     static bool isDelimiter(char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '{' || c == '}' || c == ';' || c == ',' ||
                c == '"' || c == '<' || c == '>' || c == '#' || c == '\f' || c == '\v' || c == '\0';
@@ -110,7 +127,7 @@ private:
             char c = d_[p_];
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0') {
                 ++p_;
-            } else if (c == '#' || (c == '/' && p_ + 1 < d_.size() && d_[p_ + 1] == '/')) {
+            } else if (c == '#' || startsLineComment(p_)) {
                 std::size_t nl = d_.find('\n', p_);
                 p_ = nl == std::string_view::npos ? d_.size() : nl + 1;
             } else {
@@ -136,6 +153,11 @@ public:
             Token t;
             if (token(t)) return t;
         }
+    }
+
+    // An item of an integer list token, the smallest a number comes in.
+    bool holds(std::size_t numbers, std::size_t at) const override {
+        return at <= d_.size() && numbers <= (d_.size() - at) / 4;
     }
 
 private:

@@ -36,6 +36,9 @@ class Lexer {
 public:
     virtual ~Lexer() = default;
     virtual Token next() = 0;
+    // Whether the file from offset `at` on has room for `numbers` more numbers,
+    // each in the fewest bytes a number takes in this form.
+    virtual bool holds(std::size_t numbers, std::size_t at) const = 0;
 };
 
 // data: the whole file, header included, so that offsets are the file's; body:

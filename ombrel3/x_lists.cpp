@@ -24,7 +24,7 @@ constexpr int kTriedEnds = 4;
 
 class PartReader {
 public:
-    PartReader(const XObject& o, const std::vector<Part>& parts) : nums_(o.nums), follow_(o.follow), parts_(parts) {}
+    PartReader(const XObject& o, std::span<const Part> parts) : nums_(o.nums), follow_(o.follow), parts_(parts) {}
 
     enum class Fault { None, Missing, NoCount, Short, Long };
     struct Reading {
@@ -118,12 +118,59 @@ private:
 
     const std::vector<double>& nums_;
     const std::vector<Follow>& follow_;
-    const std::vector<Part>& parts_;
+    std::span<const Part> parts_;
 };
 
 }  // namespace
 
-void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlace& at, const std::string& source) {
+std::span<const Part> partsOf(std::string_view type) {
+    static const Part mesh[] = {fixedList("vertex list", 3), countedList("face list")};
+    static const Part normals[] = {fixedList("normal list", 3), countedList("normal face list")};
+    static const Part coords[] = {fixedList("texture coordinate list", 2)};
+    static const Part materials[] = {value("material count"), fixedList("material index list", 1)};
+    if (type == "Mesh") return mesh;
+    if (type == "MeshNormals") return normals;
+    if (type == "MeshTextureCoords") return coords;
+    if (type == "MeshMaterialList") return materials;
+    return {};
+}
+
+std::optional<CountWatch::Announced> CountWatch::next(double v) {
+    const std::size_t at = seen_++;
+    if (done_ || at != countAt_) return std::nullopt;
+    const Part& part = parts_[part_];
+    if (itemsLeft_ > 0) {
+        // An item of a Counted list: its own count, then its numbers.
+        if (!isCount(v)) {
+            done_ = true;
+            return std::nullopt;
+        }
+        const auto k = static_cast<std::size_t>(v);
+        --itemsLeft_;
+        countAt_ = at + 1 + k;
+        const Announced a{&part, true, k, k + itemsLeft_};
+        if (itemsLeft_ == 0) done_ = ++part_ == parts_.size();
+        return a;
+    }
+    if (part.kind == Part::Value) {
+        countAt_ = at + 1;
+        done_ = ++part_ == parts_.size();
+        return std::nullopt;
+    }
+    if (!isCount(v)) {
+        done_ = true;
+        return std::nullopt;
+    }
+    const auto count = static_cast<std::size_t>(v);
+    // Each item of a Counted list holds its own count at least.
+    const std::size_t numbers = part.kind == Part::Fixed ? count * part.size : count;
+    countAt_ = at + 1 + (part.kind == Part::Fixed ? numbers : 0);
+    itemsLeft_ = part.kind == Part::Counted ? count : 0;
+    if (itemsLeft_ == 0) done_ = ++part_ == parts_.size();
+    return Announced{&part, false, count, numbers};
+}
+
+void checkParts(const XObject& o, std::span<const Part> parts, const MeshPlace& at, const std::string& source) {
     const PartReader reader(o, parts);
     const PartReader::Reading whole = reader.read(0, 0);
     auto refuse = [&](const std::string& what) { failAt(source, at.offset, at.label + ": " + what); };

@@ -5,7 +5,10 @@
 #include "x_objects.h"
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrel::xfile {
@@ -23,6 +26,31 @@ inline Part value(const char* name) { return {Part::Value, name}; }
 inline Part fixedList(const char* name, std::size_t size) { return {Part::Fixed, name, size}; }
 inline Part countedList(const char* name) { return {Part::Counted, name}; }
 
+// The parts of the objects read by their counts ("Mesh", "MeshNormals",
+// "MeshTextureCoords", "MeshMaterialList"); empty for any other type.
+std::span<const Part> partsOf(std::string_view type);
+
+// Follows an object's numbers as they are read, to tell which of them are
+// counts and how many numbers each announces: a count the rest of the file
+// cannot hold is refused before the numbers are read.
+class CountWatch {
+public:
+    explicit CountWatch(std::span<const Part> parts) : parts_(parts), done_(parts.empty()) {}
+    struct Announced {
+        const Part* part;
+        bool item;                // a Counted list's item announcing its numbers, not the list its items
+        std::size_t count;        // the count as the file gives it
+        std::size_t numbersLeft;  // the fewest numbers the object must still hold for it
+    };
+    // Takes the object's next number.
+    std::optional<Announced> next(double v);
+
+private:
+    std::span<const Part> parts_;
+    std::size_t part_ = 0, seen_ = 0, countAt_ = 0, itemsLeft_ = 0;
+    bool done_;
+};
+
 // Where refusals of a mesh's lists point: the mesh by its label and offset.
 struct MeshPlace {
     std::string label;  // "Mesh \"plate\""
@@ -35,7 +63,7 @@ struct MeshPlace {
 // A refusal names the list at fault: one the file marks as ending before its
 // count is met, or whose items go on past it, where the rest then reads by its
 // counts; otherwise the list where reading by the counts breaks down.
-void checkParts(const XObject& o, const std::vector<Part>& parts, const MeshPlace& at, const std::string& source);
+void checkParts(const XObject& o, std::span<const Part> parts, const MeshPlace& at, const std::string& source);
 
 // Reads numbers of one object in order, refusing to run past its end.
 class Numbers {

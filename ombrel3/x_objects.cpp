@@ -3,6 +3,7 @@
 #include "engine_state.h"
 #include "name_case.h"
 #include "vec.h"
+#include "x_lists.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,6 +69,17 @@ private:
         }
     }
 
+    // A count whose numbers the rest of the file cannot hold is refused before
+    // they are read: reading them all would cost a multiple of the file.
+    void refuseBeyondFile(const CountWatch::Announced& a, std::size_t at, const std::string& where) const {
+        if (lex_.holds(a.numbersLeft, at + 1)) return;
+        const std::string list = "the " + std::string(a.part->name);
+        failAt(source_, at,
+               where + ": " + (a.item ? "an item of " + list + " announces " + std::to_string(a.count) + " numbers"
+                                      : list + "'s count " + std::to_string(a.count)) +
+                   ", more than the rest of the file can hold");
+    }
+
     // within: the label of the object this one is nested in, for refusals.
     std::unique_ptr<XObject> object(const Token& typeTok, int depth, const std::string& within) {
         if (depth > kMaxDepth) failAt(source_, typeTok.offset, "objects nested deeper than " + std::to_string(kMaxDepth));
@@ -83,6 +95,7 @@ private:
         const std::string where = within.empty() ? obj->label() : obj->label() + " in " + within;
         // Separators kept since the last number, while nothing else came between.
         int separators = -1;
+        CountWatch counts(partsOf(obj->type));
         for (;;) {
             t = lex_.next();
             if (t.type != Tok::Separator) separators = -1;
@@ -96,6 +109,7 @@ private:
                     }
                     obj->nums.push_back(t.value);
                     obj->follow.push_back(t.follow);
+                    if (const auto a = counts.next(t.value)) refuseBeyondFile(*a, t.offset, where);
                     if (t.follow == 0) separators = 0;
                     break;
                 case Tok::Separator:

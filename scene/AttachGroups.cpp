@@ -1,6 +1,7 @@
 #include "AttachGroups.h"
 
 #include "core/GroupHierarchy.h"
+#include "core/GroupNesting.h"
 #include "core/SelectionChange.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -28,6 +29,7 @@ void recordAttach(const std::vector<Globals::GroupMove>& moved, int32_t receiver
 }  // namespace
 
 void AttachGroupsUnder(const std::vector<int32_t>& groups, int32_t receiver) {
+    if (!core::RoomToNest(groups, receiver)) return;
     // Where they were before any group moves. The groups' nodes go under the
     // receiving group's node, which stays where it is.
     std::vector<Globals::GroupMove> moved = Globals::WhereGroupsAre(groups);

@@ -282,6 +282,69 @@ TEST_F(ObjectRoom, APictureIsCountedBeforeItsFileIsRead) {
     EXPECT_EQ(OMBREL_ext_bitmap_load_objects(other.c_str(), -1), 0);
 }
 
+// Bitmap records naming the same file with the same transparent index make one
+// bitmap, as the reader shares them, and a merge shares the one the world holds
+// already: counted so, a load is refused one object short of what it makes and
+// made at its count.
+TEST_F(ObjectRoom, BitmapRecordsTheReaderSharesAreCountedOnce) {
+    FileFolder folder;
+    const std::string picture = folder.file("brick.bmp");
+    writeBmp(picture, 2, 2, {10, 20, 30});
+    const int32_t brick = OMBREL_bitmap_load(picture.c_str(), -1);
+    ASSERT_NE(brick, 0) << lastError();
+    ASSERT_EQ(OMBREL_polygon_set_bitmap_fill(OMBREL_group_get_first_polygon(top), brick), 0) << lastError();
+    const std::string saved = folder.file("house.wld");
+    ASSERT_EQ(OMBREL_engine_save(saved.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
+    // The record again under two ids of its own.
+    std::string text = readText(saved);
+    const std::size_t line = text.find("\nbitmap ") + 1, lineEnd = text.find('\n', line) + 1;
+    ASSERT_NE(line, 0u);
+    const std::string record = text.substr(line, lineEnd - line);
+    const std::string fields = record.substr(record.find(' ', std::string("bitmap ").size()));
+    text.insert(lineEnd, "bitmap 9001" + fields + "bitmap 9002" + fields);
+    const std::string shared = folder.file("shared.wld");
+    writeText(shared, text);
+
+    // What each makes, measured where it fits: into an empty world, and merged
+    // into one that holds the picture.
+    const auto emptyWorld = [] { ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0); };
+    const auto worldWithPicture = [&] {
+        emptyWorld();
+        OMBREL_group_create("the_world");
+        ASSERT_NE(OMBREL_bitmap_load(picture.c_str(), -1), 0) << lastError();
+    };
+    const double at[3] = {0, 0, 0};
+    const auto load = [&] { return OMBREL_engine_load_world(shared.c_str(), "", "", OMBREL_LOAD_EDITOR) == 0; };
+    const auto merge = [&] { return OMBREL_engine_add_world(shared.c_str(), "", "", at) != 0; };
+    struct Case {
+        const char* label;
+        std::function<void()> world;
+        std::function<bool()> read;
+    };
+    const Case cases[] = {{"load", emptyWorld, load}, {"merge", worldWithPicture, merge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.world();
+        const int64_t empty = OMBREL_ext_get_object_room();
+        ASSERT_TRUE(c.read()) << lastError();
+        const int64_t needed = empty - OMBREL_ext_get_object_room();
+        ASSERT_GT(needed, 5);
+
+        c.world();
+        OMBREL_ext_limit_object_room(static_cast<int32_t>(needed - 1));
+        EXPECT_FALSE(c.read());
+        EXPECT_NE(lastError().find(fullText(needed, needed - 1)), std::string::npos) << lastError();
+        EXPECT_EQ(OMBREL_ext_get_object_room(), needed - 1);
+        OMBREL_ext_limit_object_room(-1);
+
+        c.world();
+        OMBREL_ext_limit_object_room(static_cast<int32_t>(needed));
+        EXPECT_TRUE(c.read()) << lastError();
+        EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
+        OMBREL_ext_limit_object_room(-1);
+    }
+}
+
 // A light-map batch counts the maps it will hold at its most before it starts:
 // one short, it is refused and no polygon changes; at its count it makes them
 // all. Maps that replace the polygons' own need no room more.

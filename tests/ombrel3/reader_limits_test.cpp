@@ -122,3 +122,82 @@ TEST_F(EngineTest, WorldGroupsNestedToTheLimitLoadAndOneLevelDeeperIsRefusedNami
     EXPECT_NE(lastError().find(path + ": line 1003: groups nested deeper than 1000"), std::string::npos) << lastError();
     EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
 }
+
+// What the reader refuses the engine never makes: a father change that would
+// nest a group past the limit is refused with its reason and changes nothing; a
+// merge whose root adds a level past it is refused leaving the world as it was;
+// a chain exactly at the limit is saved and read back.
+TEST_F(EngineTest, GroupsAreNeverNestedPastTheDepthTheReaderReadsBack) {
+    ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+    // top: a chain of OMBREL_GROUP_MAX_DEPTH + 1 groups, its deepest at the limit.
+    const auto makeChain = [](const std::string& top) {
+        std::vector<int32_t> chain{OMBREL_group_create(top.c_str())};
+        for (int i = 1; i <= OMBREL_GROUP_MAX_DEPTH; ++i) {
+            chain.push_back(OMBREL_group_create(("link" + std::to_string(i)).c_str()));
+            EXPECT_EQ(OMBREL_group_set_father_group(chain.back(), chain[chain.size() - 2]), 0) << lastError();
+        }
+        makeSquareFacingUp(chain.back(), 0, 0, 0, 1);
+        return chain;
+    };
+    const std::vector<int32_t> chain = makeChain("the_world");
+    const int32_t loose = OMBREL_group_create("loose");
+    const int32_t pair = OMBREL_group_create("pair"), pairChild = OMBREL_group_create("pairChild");
+    ASSERT_EQ(OMBREL_group_set_father_group(pairChild, pair), 0);
+
+    struct Move {
+        const char* label;
+        int32_t group, father;
+        bool fits;
+    };
+    const Move moves[] = {
+        {"a group under the deepest", loose, chain.back(), false},
+        {"a group of two under the one above the deepest", pair, chain[chain.size() - 2], false},
+        {"a group of two two levels above the deepest", pair, chain[chain.size() - 3], true},
+        {"a group under the one above the deepest", loose, chain[chain.size() - 2], true},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.label);
+        const int32_t before = OMBREL_group_get_father_group(m.group);
+        if (m.fits) {
+            EXPECT_EQ(OMBREL_group_set_father_group(m.group, m.father), 0) << lastError();
+            EXPECT_EQ(OMBREL_group_get_father_group(m.group), m.father);
+            continue;
+        }
+        EXPECT_EQ(OMBREL_group_set_father_group(m.group, m.father), -1);
+        EXPECT_NE(lastError().find("groups nested deeper than 1000 levels"), std::string::npos) << lastError();
+        EXPECT_EQ(OMBREL_group_get_father_group(m.group), before);
+    }
+
+    // The world at the limit is saved and opens again, its deepest polygon there.
+    FileFolder dir;
+    const std::string world = dir.file("limit.wld");
+    ASSERT_EQ(OMBREL_engine_save(world.c_str(), chain.front(), OMBREL_SAVE_WORLD), 0) << lastError();
+    ASSERT_EQ(OMBREL_engine_load_world(world.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+    EXPECT_EQ(OMBREL_group_get_number_of_polygons(OMBREL_group_get_using_name("link1000")), 1);
+
+    // Merged, a file whose top group is the world's keeps its depth; one of
+    // other top groups gains a root above them, a level past the limit.
+    const std::string other = dir.file("other.wld");
+    ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+    const std::vector<int32_t> second = makeChain("tower");
+    ASSERT_EQ(OMBREL_engine_save(other.c_str(), second.front(), OMBREL_SAVE_WORLD), 0) << lastError();
+    struct Merge {
+        const std::string& file;
+        bool fits;
+    };
+    for (const Merge& m : {Merge{world, true}, Merge{other, false}}) {
+        SCOPED_TRACE(m.file);
+        ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+        const int32_t own = OMBREL_group_create("own");
+        const double at[3] = {0, 0, 0};
+        const int32_t root = OMBREL_engine_add_world(m.file.c_str(), "", "", at);
+        if (m.fits) {
+            EXPECT_NE(root, 0) << lastError();
+            continue;
+        }
+        EXPECT_EQ(root, 0);
+        EXPECT_NE(lastError().find("groups nested deeper than 1000 levels"), std::string::npos) << lastError();
+        EXPECT_EQ(OMBREL_group_get_first_group(), own);
+        EXPECT_EQ(OMBREL_group_get_next(own), 0);
+    }
+}

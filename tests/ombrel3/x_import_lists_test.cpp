@@ -330,7 +330,8 @@ TEST_F(EngineTest, XVertexColoursPastTheirCountAreRefused) {
 }
 
 // A C runtime writes a number that is none as "1.#INF00", "-1.#IND00",
-// "1.#QNAN0" or "1.#SNAN0" (either sign, any digits after): where the engine uses
+// "1.#QNAN0" or "1.#SNAN0" (either sign, any digits after, "%e" adding
+// "e+000"): where the engine uses
 // the number it is refused where it stands, naming the object, never read as
 // the 1 before its '#' with the rest of the line (and the list's end) a comment;
 // in an animation key, which the engine skips, it is skipped with it.
@@ -365,7 +366,9 @@ TEST_F(EngineTest, XCRuntimeNonNumbersAreRefusedNamingTheMeshAtTheirOffset) {
     const std::string path = dir.file("plate.x");
     for (const Place& place : places)
         for (const char* word :
-             {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0", "1.#SNAN0", "+1.#IND00", "-1.#QNAN", "1.#INF0000"}) {
+             {"1.#INF00", "-1.#INF00", "-1.#IND00", "1.#QNAN0", "1.#SNAN0", "+1.#IND00", "-1.#QNAN", "1.#INF0000",
+              // as "%e" writes them
+              "1.#INF00e+000", "-1.#INF00e+000", "-1.#IND00e+000", "1.#IND00e-000", "1.#QNAN0e+000", "-1.#QNAN0E+00"}) {
             SCOPED_TRACE(std::string(place.label) + " " + word);
             std::string data = place.data;
             const std::size_t at = data.find(marker);
@@ -428,4 +431,45 @@ TEST_F(EngineTest, XBinaryFloatsPastTheVertexCountAreRefusedThoughTheCountsRead)
         EXPECT_NE(lastError().find(path + ": offset 16: Mesh \"tri\": " + c.refusal), std::string::npos) << lastError();
         EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
     }
+}
+
+// A count the rest of the file cannot hold is refused where it stands, naming
+// the list, before the numbers after it are read: text that would be refused
+// on its own further on (an unterminated string) is never reached.
+TEST_F(EngineTest, XCountTheFileCannotHoldIsRefusedBeforeItsNumbersAreRead) {
+    const std::string tail = " 0;0;0;, 1;0;0;, 0;1;0;;\n \"unterminated\n";
+    struct Case {
+        const char* label;
+        std::string body;  // the Mesh's body up to the count that says too much
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"vertex count", "4000000000;\n", "Mesh \"m\": the vertex list's count 4000000000, more than"},
+        {"face count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 4000000000;\n",
+         "Mesh \"m\": the face list's count 4000000000, more than"},
+        {"a face's corner count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 4000000000;",
+         "Mesh \"m\": an item of the face list announces 4000000000 numbers, more than"},
+        {"normal count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n MeshNormals {\n 4000000000;\n",
+         "MeshNormals in Mesh \"m\": the normal list's count 4000000000, more than"},
+        {"texture coordinate count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n MeshTextureCoords {\n 2000000000;\n",
+         "MeshTextureCoords in Mesh \"m\": the texture coordinate list's count 2000000000, more than"},
+        {"material index count", "3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n MeshMaterialList {\n 1;\n 4000000000;\n",
+         "MeshMaterialList in Mesh \"m\": the material index list's count 4000000000, more than"},
+    };
+    FileFolder dir;
+    const std::string path = dir.file("huge.x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string data = "xof 0303txt 0032\nMesh m {\n " + c.body + tail;
+        writeText(path, data);
+        EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+        const std::size_t at = data.rfind("000000000;") - 1;
+        EXPECT_NE(lastError().find(path + ": offset " + std::to_string(at) + ": " + c.refusal), std::string::npos)
+            << lastError();
+        EXPECT_EQ(OMBREL_engine_is_engine_empty(), 1);
+    }
+    // A count the file holds exactly reads on to the faults after it.
+    writeText(path, "xof 0303txt 0032\nMesh m {\n 3;\n" + tail);
+    EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), -1);
+    EXPECT_NE(lastError().find("unterminated string"), std::string::npos) << lastError();
 }

@@ -60,6 +60,8 @@ TEST_F(EngineTest, XExporterQuirksLoadAsTheSameModelWithout) {
     // The rest of the line a comment, the colour's ';' with it.
     std::string glued = plain;
     glued.replace(glued.find("0.0;1.0;0.0;1.0;;"), 17, "0.0;1.0;0.0#green\n    1.0;;");
+    std::string slashed = plain;
+    slashed.replace(slashed.find("0.0;1.0;0.0;1.0;;"), 17, "0.0;1.0;0.0//green\n    1.0;;");
     Names digits;
     digits.outer = "294";
     digits.inner = "7";
@@ -87,6 +89,7 @@ TEST_F(EngineTest, XExporterQuirksLoadAsTheSameModelWithout) {
         {"names starting with digits", model(marked), {}, "3ds-body.01"},
         {"digit names and a stray brace", model(digits) + "}\n", {model(digits).size()}, "7"},
         {"a comment glued to a colour's number", glued, {}, "Body"},
+        {"a // comment glued to a colour's number", slashed, {}, "Body"},
         {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + plain, {}, "Body"},
         {"templates open and restricted",
          insertAt(plain, afterMaterial,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -217,14 +218,19 @@ struct SilentErrors {
     std::jmp_buf jump;
 };
 
-PlainDecode plainDecode(const std::vector<uint8_t>& bytes) {
-    PlainDecode out;
-    jpeg_decompress_struct cinfo{};
-    SilentErrors err{};
+// A decompressor whose warnings pass in silence and whose errors jump to err.jump.
+void createSilent(jpeg_decompress_struct& cinfo, SilentErrors& err) {
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.emit_message = [](j_common_ptr, int) {};
     err.pub.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<SilentErrors*>(c->err)->jump, 1); };
     jpeg_create_decompress(&cinfo);
+}
+
+PlainDecode plainDecode(const std::vector<uint8_t>& bytes) {
+    PlainDecode out;
+    jpeg_decompress_struct cinfo{};
+    SilentErrors err{};
+    createSilent(cinfo, err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         out.width = out.height = 0;
@@ -925,6 +931,99 @@ TEST(ImageJpeg, ScanDataEndingInItsLastMcuLoadsAndEndingEarlierIsRefused) {
             EXPECT_GT(firstRefused, 0u) << "no cut reached an MCU before the last";
         }
     }
+}
+
+// Every block's coefficients as libjpeg reads them, warnings passing in
+// silence: per component, its blocks row after row. Empty when libjpeg gives up.
+std::vector<std::vector<std::array<JCOEF, DCTSIZE2>>> coefficientsOf(const std::vector<uint8_t>& bytes) {
+    std::vector<std::vector<std::array<JCOEF, DCTSIZE2>>> out;
+    jpeg_decompress_struct cinfo{};
+    SilentErrors err{};
+    createSilent(cinfo, err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&cinfo);
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        auto& blocks = out.emplace_back();
+        for (JDIMENSION row = 0; row < comp.height_in_blocks; ++row) {
+            JBLOCKARRAY rows = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], row, 1, FALSE);
+            for (JDIMENSION col = 0; col < comp.width_in_blocks; ++col) {
+                std::array<JCOEF, DCTSIZE2>& block = blocks.emplace_back();
+                std::copy(rows[0][col], rows[0][col] + DCTSIZE2, block.begin());
+            }
+        }
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+// A first AC scan of a progressive file that ends in an end-of-band run codes
+// the run once, at its first block, and its bits come last. With the byte before
+// the marker that ends the scan's data taken, the file loads as libjpeg decodes
+// it exactly where no value of that byte could change any block but the scan's
+// last (every value tried: the rest of the file read by libjpeg the same) and is
+// refused otherwise, naming the scan; the zeros read for the missing bits, and a
+// later scan refining that MCU from them, may make a code none of the table's
+// there. Smooth pictures of many sizes end their scans in runs of many lengths
+// and bit places, so both sides come up, at a run's first block as well as in
+// the last MCU.
+TEST(ImageJpeg, AFirstAcScanCutWhereOnlyItsLastMcuCouldChangeLoadsEvenInsideAnEndOfBandRun) {
+    EngineLog engineLog;
+    std::string& log = engineLog.text;
+    std::size_t loaded = 0, insideRuns = 0, refused = 0;
+    for (int w = 160; w <= 400; w += 8)
+        for (int h : {24, 40, 56}) {
+            const std::vector<uint8_t> file = colourJpeg(gradient(w, h), Layout::Progressive);
+            const std::vector<std::size_t> scans = markers(file, 0xDA);
+            for (std::size_t scan = 0; scan < scans.size(); ++scan) {
+                const std::size_t sos = scans[scan];
+                const std::size_t params = sos + 2 + (std::size_t(file[sos + 2]) << 8 | file[sos + 3]) - 3;
+                if (file[params] == 0 || file[params + 2] >> 4 != 0) continue;  // first AC scans only
+                const auto [begin, end] = scanData(file, sos);
+                const std::size_t at = end - 1;
+                // A byte of its own: neither half of a stuffed 0xFF.
+                if (at <= begin || file[at] == 0xFF || file[at - 1] == 0xFF) continue;
+                SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", scan " + std::to_string(scan + 1));
+                std::vector<uint8_t> cut = file;
+                cut.erase(cut.begin() + long(at));
+                const auto read = coefficientsOf(cut);
+                ASSERT_FALSE(read.empty());
+                // libjpeg numbers its components in the frame's order.
+                const Frame frame = frameOf(file);
+                const auto component =
+                    std::size_t(std::distance(frame.sampling.begin(), frame.sampling.find(file[sos + 5])));
+                ASSERT_LT(component, read.size());
+                bool othersCouldChange = false;
+                for (int value = 0; value < 256 && !othersCouldChange; ++value) {
+                    std::vector<uint8_t> filled = file;
+                    filled[at] = uint8_t(value);
+                    if (value == 0xFF) filled.insert(filled.begin() + long(at + 1), 0x00);
+                    auto blocks = coefficientsOf(filled);
+                    if (blocks.empty()) continue;
+                    blocks[component].back() = read[component].back();
+                    othersCouldChange = blocks != read;
+                }
+                log.clear();
+                const std::string text = refusalOf(cut, "/pictures/cut.jpg");
+                if (!othersCouldChange) {
+                    EXPECT_EQ(text, "") << "refused, though only the last MCU could change";
+                    ++loaded;
+                    insideRuns += log.find("end-of-band run") != std::string::npos;
+                    continue;
+                }
+                ++refused;
+                EXPECT_NE(text.find("(scan " + std::to_string(scan + 1) + ", MCU row "), std::string::npos)
+                    << "loaded, though more than the last MCU could change: " << text;
+            }
+        }
+    EXPECT_GT(insideRuns, 0u) << "no cut inside an end-of-band run loaded";
+    EXPECT_GT(loaded, insideRuns) << "no cut in the last MCU loaded";
+    EXPECT_GT(refused, 0u) << "no cut was refused";
 }
 
 TEST(ImageJpeg, LimitsRefuseLargeImagesBeforeDecoding) {
