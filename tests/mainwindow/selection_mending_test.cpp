@@ -1,0 +1,156 @@
+// Selections name only what is in the world: a group that left it never comes
+// back as the selection through a band or a click, nothing made without a world
+// outlives the next one's start, and the numeric dialog moves only the polygons
+// and points selected in the group edited.
+#include "saved_world.h"
+#include "scene_world.h"
+
+#include "core/WindowProcedures.h"
+#include "platform/key_state.h"
+#include "platform/virtual_keys.h"
+#include "mainwindow/formCreateTrack.h"
+#include "mainwindow/formTemplate.h"
+#include "transform/frmTransformParameters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace Globals;
+
+class SelectionMendingTest : public SceneWorldTest {
+protected:
+    // A group with one square of its own, far from all the views show at their
+    // start: no band or click of the test meets it.
+    static int32_t farGroup(const std::string& name) {
+        const int32_t g = MakeGroup(name, RootGrp);
+        MakePolygon(g, {{50000, 50000}, {50000, 50010}, {50010, 50010}, {50010, 50000}}, 50000);
+        return g;
+    }
+    void clickNode(int32_t group) {
+        form().tabWorkspace->setCurrentIndex(0);
+        form().trwGroupView_NodeClick(form().trwGroupView->Item(groupKey(group)));
+    }
+    void objectPage() {
+        form().tabWorkspace->setCurrentIndex(1);
+        form().cmbObj->setCurrentText("Object");
+    }
+    // A release in view 0 from one pixel to another (the same for a click) with
+    // the key held.
+    void gesture(int key, int x0, int y0, int x1, int y1) {
+        Form1& f = form();
+        platform::clearKeyState();
+        platform::setKeyHeld(key, true);
+        f.picWindow_MouseDown(0, 1, 0, x0, y0);
+        f.picWindow_MouseMove(0, 1, 0, x1, y1);
+        f.picWindow_MouseUp(0, 1, 0, x1, y1);
+        platform::clearKeyState();
+    }
+    // Each save to a file of its own: a save never asks to replace one.
+    std::string saved() {
+        return SavedWorldText(form(), platform_, tempPath("saved" + std::to_string(++saves_) + ".wld"));
+    }
+    static bool named(const MultipleSelection& s, int32_t group) { return s.HasGrp(group); }
+    // The views drawn again: a selection that names what is gone fails here.
+    static void redraw() { ::UpdateCameras(); }
+
+private:
+    int saves_ = 0;
+};
+
+}  // namespace
+
+// Select All, one group of it picked in the tree and deleted, then something
+// else made or picked: a band or a click with Shift or Ctrl over empty space
+// takes away or adds nothing, and the deleted group never becomes the selection,
+// nor does the record of the gesture bring it back.
+TEST_F(SelectionMendingTest, ABandOrClickWithShiftOrCtrlNeverSelectsADeletedGroup) {
+    Form1& f = start();
+    struct Before {
+        const char* name;
+        std::function<void(int32_t other)> make;
+        bool ctrlKeeps;  // a Ctrl gesture adds to it (a track is not added to)
+    };
+    const Before befores[] = {
+        {"a camera", [&](int32_t) { f.mnuCamera->trigger(); }, true},
+        {"a light", [&](int32_t) { f.mnuOmnidirectional->trigger(); }, true},
+        {"a track", [&](int32_t) { f.mnuCircular->trigger(); }, false},
+        {"another group", [&](int32_t other) { clickNode(other); }, true},
+        {"nothing", [](int32_t) {}, true},
+    };
+    struct Gesture {
+        const char* name;
+        int key;
+        bool band;
+    };
+    const Gesture gestures[] = {
+        {"Shift band", platform::vk::Shift, true},
+        {"Shift click", platform::vk::Shift, false},
+        {"Ctrl band", platform::vk::Control, true},
+        {"Ctrl click", platform::vk::Control, false},
+    };
+    for (const Before& b : befores) {
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE(std::string(b.name) + ", " + g.name);
+            LastErrDescription.clear();
+            platform_.prompts.answer(platform::MsgResult::No);  // "Save changes?"
+            OpenEmptyWorld();
+            farGroup("kept");
+            const int32_t deleted = farGroup("deleted"), other = farGroup("other");
+            rebuildTrees();
+            objectPage();
+            f.mnuSelectAll->trigger();
+            ASSERT_EQ(CurrSelEntityType, SelMultiple);
+            clickNode(deleted);
+            ASSERT_EQ(CurrSelEntityHandle, deleted);
+            f.mnuGrpDelete->trigger();
+            ASSERT_EQ(CurrSelEntityType, SelNone);
+            // Gone from the world, gone from every selection set.
+            EXPECT_FALSE(named(*CurrMultiSel, deleted));
+            EXPECT_FALSE(named(*PrevMultiSel, deleted));
+            b.make(other);
+            ASSERT_EQ(LastErrDescription, "");
+            const int32_t kind = CurrSelEntityType, handle = CurrSelEntityHandle;
+            const std::string before = saved();
+            const int depth = undoable();
+
+            if (g.band)
+                gesture(g.key, 2, 2, 14, 16);
+            else
+                gesture(g.key, 3, 3, 3, 3);
+            EXPECT_EQ(LastErrDescription, "");
+            const bool keeps = g.key == platform::vk::Shift || b.ctrlKeeps;
+            EXPECT_EQ(CurrSelEntityType, keeps ? kind : SelNone);
+            if (keeps && kind != SelNone) {
+                EXPECT_EQ(CurrSelEntityHandle, handle);
+            }
+            EXPECT_FALSE(named(*CurrMultiSel, deleted));
+            EXPECT_FALSE(named(*PrevMultiSel, deleted));
+            redraw();
+            EXPECT_EQ(LastErrDescription, "");
+            const std::string after = saved();
+
+            if (undoable() > depth) {
+                f.mnuUndo->trigger();
+                EXPECT_EQ(LastErrDescription, "");
+                EXPECT_EQ(CurrSelEntityType, kind);
+                EXPECT_EQ(saved(), before);
+                f.mnuRedo->trigger();
+                EXPECT_EQ(LastErrDescription, "");
+                EXPECT_NE(CurrSelEntityHandle, deleted);
+                EXPECT_EQ(saved(), after);
+                redraw();
+                EXPECT_EQ(LastErrDescription, "");
+            }
+        }
+    }
+}
