@@ -154,3 +154,83 @@ TEST_F(SelectionMendingTest, ABandOrClickWithShiftOrCtrlNeverSelectsADeletedGrou
         }
     }
 }
+
+// With no world open the Create menu's items are off and their commands make
+// nothing; a selection left over from the world closed goes too: New and Open
+// then start with nothing selected, draw, and save what they would have saved.
+TEST_F(SelectionMendingTest, WithNoWorldNothingIsMadeAndTheNextWorldStartsWithNothingSelected) {
+    Form1& f = StartEditor();
+    const std::string small = SaveSmallWorldFile("small.wld");
+    struct Next {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Next nexts[] = {
+        {"New", [&] {
+             platform_.prompts.answerWindow<formTemplate>([](formTemplate& w) { w.cmdCancel_Click(); });
+             f.mnuNew->trigger();
+         }},
+        {"Open", [&] {
+             platform_.prompts.answerOpenFile(small);
+             f.mnuOpenFile->trigger();
+         }},
+    };
+    std::vector<std::string> fresh;
+    for (const Next& n : nexts) {
+        n.open();
+        ASSERT_TRUE(f.WorldLoaded);
+        fresh.push_back(saved());
+        platform_.prompts.answer(platform::MsgResult::No);  // "Save changes?"
+        f.mnuCloseFile->trigger();
+    }
+
+    int32_t stale = 0;  // a group of the world closed
+    struct Make {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Make makes[] = {
+        {"Standard Groups > Sphere", [&] { f.PresetCreatePanel("Sphere"); }},
+        {"the Create panel's button", [&] { f.cmdCreate_Click(); }},
+        {"Camera", [&] { f.CreateNewCamera(); }},
+        {"Light", [&] { f.CreateNewLight(1); }},
+        {"Circular track", [&] { f.mnuCircular_Click(); }},
+        {"Custom track", [&] { f.mnuCustom_Click(); }},
+        {"a selection left from the world closed",
+         [&] {
+             CurrSelEntityType = PrevSelEntityType = SelGroup;
+             CurrSelEntityHandle = PrevSelEntityHandle = stale;
+         }},
+    };
+    for (const Make& m : makes) {
+        for (std::size_t k = 0; k < std::size(nexts); ++k) {
+            SCOPED_TRACE(std::string(m.name) + ", then " + nexts[k].name);
+            LastErrDescription.clear();
+            OpenEmptyWorld();
+            stale = farGroup("stale");
+            rebuildTrees();
+            platform_.prompts.answer(platform::MsgResult::No);  // "Save changes?"
+            f.mnuCloseFile->trigger();
+            ASSERT_FALSE(f.WorldLoaded);
+            for (QAction* item : {f.mnuPlane, f.mnuBox, f.mnuSphere, f.mnuCylinder, f.mnuCone, f.mnuTorus, f.mnuCamera,
+                                  f.mnuOmnidirectional, f.mnuDirectional, f.mnuCircular, f.mnuCustom, f.mnuLightMaps})
+                EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+
+            const int64_t room = OMBREL_ext_get_object_room();
+            m.make();
+            EXPECT_EQ(LastErrDescription, "");
+            EXPECT_FALSE(formCreateTrack::CustomTrkMode);
+            EXPECT_EQ(OMBREL_ext_get_object_room(), room) << "the engine made an object";
+
+            nexts[k].open();
+            ASSERT_TRUE(f.WorldLoaded);
+            redraw();
+            EXPECT_EQ(LastErrDescription, "");
+            EXPECT_EQ(CurrSelEntityType, SelNone);
+            EXPECT_EQ(PrevSelEntityType, SelNone);
+            EXPECT_EQ(saved(), fresh[k]);
+            platform_.prompts.answer(platform::MsgResult::No);  // "Save changes?"
+            f.mnuCloseFile->trigger();
+        }
+    }
+}
