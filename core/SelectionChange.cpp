@@ -92,8 +92,7 @@ void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() {
 
 void ThingsToDoOnSelectedEntityChange() {
     if (!unchanged()) {
-        NumSelPts = 0;
-        NumSelPols = 0;
+        ForgetPointsAndPolygons();
         treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
         core::callHook(core::windowHooks().leaveSelectionPanel, PrevSelEntityType, CurrSelEntityType);
         if (!enterCurrentKind()) return;

@@ -234,3 +234,72 @@ TEST_F(SelectionMendingTest, WithNoWorldNothingIsMadeAndTheNextWorldStartsWithNo
         }
     }
 }
+
+// Polygons (or points) selected in one group, then another group or the same
+// one picked again, with none selected: the numeric dialog's Move, Rotate and
+// Scale change nothing and record nothing.
+TEST_F(SelectionMendingTest, TheNumericDialogMovesNothingWhenNothingIsSelectedInTheEditedGroup) {
+    Form1& f = start();
+    auto editGeometry = [&](const char* mode) {
+        f.tabWorkspace->setCurrentIndex(1);
+        f.cmbObj->setCurrentText("Edit Geometry");
+        f.cmbObjEditGeom->setCurrentText(mode);
+    };
+    auto typeAndEnter = [](QLineEdit* field, const char* text) {
+        field->setText(QString::fromUtf8(text));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+    };
+    struct Tool {
+        const char* name;
+        int32_t tool;
+        std::function<void(frmTransformParameters&)> act;
+    };
+    const Tool tools[] = {
+        {"Move", ToolMove, [&](frmTransformParameters& d) { typeAndEnter(d.txtOffset[2], "15"); }},
+        {"Rotate", ToolRotate, [&](frmTransformParameters& d) { typeAndEnter(d.txtWRotate[2], "30"); }},
+        {"Scale", ToolScale, [&](frmTransformParameters& d) { typeAndEnter(d.txtWScale[2], "3"); }},
+    };
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool sameGroup;
+    };
+    const Case cases[] = {
+        {"polygons, another group", "Polygon", false},
+        {"polygons, the same group", "Polygon", true},
+        {"points, another group", "Point", false},
+        {"points, the same group", "Point", true},
+    };
+    for (const Case& c : cases) {
+        for (const Tool& t : tools) {
+            SCOPED_TRACE(std::string(c.name) + ", " + t.name);
+            LastErrDescription.clear();
+            platform_.prompts.answer(platform::MsgResult::No);  // "Save changes?"
+            OpenEmptyWorld();
+            // The big one has more welded points than the small one has.
+            f.mnuSphere->trigger();
+            const int32_t big = CurrSelEntityHandle;
+            f.mnuBox->trigger();
+            const int32_t small = CurrSelEntityHandle;
+            clickNode(big);
+            editGeometry(c.mode);
+            f.mnuSelectAll->trigger();
+            ASSERT_GT(std::string(c.mode) == "Polygon" ? NumSelPols : NumSelPts, 0);
+            clickNode(small);
+            if (c.sameGroup) clickNode(big);
+            editGeometry(c.mode);
+            ASSERT_EQ(NumSelPols, 0);
+            ASSERT_EQ(NumSelPts, 0);
+            const std::string before = saved();
+            const int depth = undoable();
+
+            CurrToolMode = t.tool;
+            platform_.prompts.answerWindow<frmTransformParameters>([&](frmTransformParameters& d) { t.act(d); });
+            transform::OpenTransformDialog(&f, t.tool - ToolMove);
+            EXPECT_EQ(LastErrDescription, "");
+            EXPECT_EQ(saved(), before);
+            EXPECT_EQ(undoable(), depth);
+        }
+    }
+}
