@@ -6,20 +6,7 @@
 
 #include "ombrel.h"
 
-#include <vector>
-
 namespace Globals {
-namespace {
-
-template <class Get, class Remove>
-void dropOut(int32_t kind, int32_t count, Get get, Remove remove) {
-    std::vector<int32_t> gone;
-    for (int32_t i = 1; i <= count; ++i)
-        if (!IsInWorld(kind, get(i))) gone.push_back(get(i));
-    for (int32_t h : gone) remove(h);
-}
-
-}  // namespace
 
 bool IsLiveEntity(int32_t kind, int32_t handle) {
     int32_t engineKind = OMBREL_KIND_NONE;
@@ -51,11 +38,7 @@ bool IsInWorld(int32_t kind, int32_t handle) {
 }
 
 void DropOutOfWorld(MultipleSelection& selection) {
-    auto& s = selection;
-    dropOut(SelGroup, s.NumOfGrps(), [&](int32_t i) { return s.GetGrp(i); }, [&](int32_t h) { s.RemoveGrp(h); });
-    dropOut(SelCamera, s.NumOfCams(), [&](int32_t i) { return s.GetCam(i); }, [&](int32_t h) { s.RemoveCam(h); });
-    dropOut(SelLight, s.NumOfLights(), [&](int32_t i) { return s.GetLight(i); }, [&](int32_t h) { s.RemoveLight(h); });
-    dropOut(SelTrack, s.NumOfTracks(), [&](int32_t i) { return s.GetTrack(i); }, [&](int32_t h) { s.RemoveTrack(h); });
+    selection.RemoveWhere([](int32_t kind, int32_t handle) { return !IsInWorld(kind, handle); });
 }
 
 void ForgetWhatLeftTheWorld() {
@@ -72,11 +55,9 @@ void ForgetPointsAndPolygons() {
 
 void ForgetHandle(int32_t handle) {
     for (MultipleSelection* s : {CurrMultiSel.get(), PrevMultiSel.get()}) {
-        if (!s) continue;
-        s->RemoveGrp(handle);
-        s->RemoveCam(handle);
-        s->RemoveLight(handle);
-        s->RemoveTrack(handle);
+        // Only a set that holds it changes: a changed list reads its boxes again.
+        if (!s || !(s->HasGrp(handle) || s->HasCam(handle) || s->HasLight(handle) || s->HasTrack(handle))) continue;
+        s->RemoveWhere([handle](int32_t, int32_t h) { return h == handle; });
     }
 }
 
