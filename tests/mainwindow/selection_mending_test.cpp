@@ -69,12 +69,39 @@ private:
 
 }  // namespace
 
-// Select All, one group of it picked in the tree and deleted, then something
-// else made or picked: a band or a click with Shift or Ctrl over empty space
-// takes away or adds nothing, and the deleted group never becomes the selection,
-// nor does the record of the gesture bring it back.
-TEST_F(SelectionMendingTest, ABandOrClickWithShiftOrCtrlNeverSelectsADeletedGroup) {
+// A group selected, then deleted or its creation undone, then something else
+// made or picked: a band or a click with Shift or Ctrl over empty space takes
+// away or adds nothing, and the group gone never becomes the selection, nor does
+// the record of the gesture bring it back.
+TEST_F(SelectionMendingTest, ABandOrClickWithShiftOrCtrlNeverSelectsAGroupThatIsGone) {
     Form1& f = start();
+    struct Leave {
+        const char* name;
+        std::function<int32_t()> leave;  // returns the group gone
+    };
+    const Leave leaves[] = {
+        {"Select All, one deleted",
+         [&] {
+             const int32_t deleted = farGroup("deleted");
+             rebuildTrees();
+             objectPage();
+             f.mnuSelectAll->trigger();
+             EXPECT_EQ(CurrSelEntityType, SelMultiple);
+             clickNode(deleted);
+             EXPECT_EQ(CurrSelEntityHandle, deleted);
+             f.mnuGrpDelete->trigger();
+             return deleted;
+         }},
+        {"a shape undone",
+         [&] {
+             rebuildTrees();
+             f.mnuSphere->trigger();
+             const int32_t shape = CurrSelEntityHandle;
+             EXPECT_EQ(CurrSelEntityType, SelGroup);
+             f.mnuUndo->trigger();
+             return shape;
+         }},
+    };
     struct Before {
         const char* name;
         std::function<void(int32_t other)> make;
@@ -98,58 +125,55 @@ TEST_F(SelectionMendingTest, ABandOrClickWithShiftOrCtrlNeverSelectsADeletedGrou
         {"Ctrl band", platform::vk::Control, true},
         {"Ctrl click", platform::vk::Control, false},
     };
-    for (const Before& b : befores) {
-        for (const Gesture& g : gestures) {
-            SCOPED_TRACE(std::string(b.name) + ", " + g.name);
-            LastErrDescription.clear();
-            platform_.prompts.answer(platform::MsgResult::No);  // "Save changes?"
-            OpenEmptyWorld();
-            farGroup("kept");
-            const int32_t deleted = farGroup("deleted"), other = farGroup("other");
-            rebuildTrees();
-            objectPage();
-            f.mnuSelectAll->trigger();
-            ASSERT_EQ(CurrSelEntityType, SelMultiple);
-            clickNode(deleted);
-            ASSERT_EQ(CurrSelEntityHandle, deleted);
-            f.mnuGrpDelete->trigger();
-            ASSERT_EQ(CurrSelEntityType, SelNone);
-            // Gone from the world, gone from every selection set.
-            EXPECT_FALSE(named(*CurrMultiSel, deleted));
-            EXPECT_FALSE(named(*PrevMultiSel, deleted));
-            b.make(other);
-            ASSERT_EQ(LastErrDescription, "");
-            const int32_t kind = CurrSelEntityType, handle = CurrSelEntityHandle;
-            const std::string before = saved();
-            const int depth = undoable();
+    for (const Leave& l : leaves) {
+        for (const Before& b : befores) {
+            for (const Gesture& g : gestures) {
+                SCOPED_TRACE(std::string(l.name) + ", " + b.name + ", " + g.name);
+                LastErrDescription.clear();
+                platform_.prompts.answer(platform::MsgResult::No);  // "Save changes?"
+                OpenEmptyWorld();
+                farGroup("kept");
+                const int32_t other = farGroup("other");
+                const int32_t deleted = l.leave();
+                ASSERT_EQ(LastErrDescription, "");
+                ASSERT_EQ(CurrSelEntityType, SelNone);
+                // Gone from the world, gone from every selection set.
+                EXPECT_FALSE(named(*CurrMultiSel, deleted));
+                EXPECT_FALSE(named(*PrevMultiSel, deleted));
+                b.make(other);
+                ASSERT_EQ(LastErrDescription, "");
+                const int32_t kind = CurrSelEntityType, handle = CurrSelEntityHandle;
+                const std::string before = saved();
+                const int depth = undoable();
 
-            if (g.band)
-                gesture(g.key, 2, 2, 14, 16);
-            else
-                gesture(g.key, 3, 3, 3, 3);
-            EXPECT_EQ(LastErrDescription, "");
-            const bool keeps = g.key == platform::vk::Shift || b.ctrlKeeps;
-            EXPECT_EQ(CurrSelEntityType, keeps ? kind : SelNone);
-            if (keeps && kind != SelNone) {
-                EXPECT_EQ(CurrSelEntityHandle, handle);
-            }
-            EXPECT_FALSE(named(*CurrMultiSel, deleted));
-            EXPECT_FALSE(named(*PrevMultiSel, deleted));
-            redraw();
-            EXPECT_EQ(LastErrDescription, "");
-            const std::string after = saved();
-
-            if (undoable() > depth) {
-                f.mnuUndo->trigger();
+                if (g.band)
+                    gesture(g.key, 2, 2, 14, 16);
+                else
+                    gesture(g.key, 3, 3, 3, 3);
                 EXPECT_EQ(LastErrDescription, "");
-                EXPECT_EQ(CurrSelEntityType, kind);
-                EXPECT_EQ(saved(), before);
-                f.mnuRedo->trigger();
-                EXPECT_EQ(LastErrDescription, "");
-                EXPECT_NE(CurrSelEntityHandle, deleted);
-                EXPECT_EQ(saved(), after);
+                const bool keeps = g.key == platform::vk::Shift || b.ctrlKeeps;
+                EXPECT_EQ(CurrSelEntityType, keeps ? kind : SelNone);
+                if (keeps && kind != SelNone) {
+                    EXPECT_EQ(CurrSelEntityHandle, handle);
+                }
+                EXPECT_FALSE(named(*CurrMultiSel, deleted));
+                EXPECT_FALSE(named(*PrevMultiSel, deleted));
                 redraw();
                 EXPECT_EQ(LastErrDescription, "");
+                const std::string after = saved();
+
+                if (undoable() > depth) {
+                    f.mnuUndo->trigger();
+                    EXPECT_EQ(LastErrDescription, "");
+                    EXPECT_EQ(CurrSelEntityType, kind);
+                    EXPECT_EQ(saved(), before);
+                    f.mnuRedo->trigger();
+                    EXPECT_EQ(LastErrDescription, "");
+                    EXPECT_NE(CurrSelEntityHandle, deleted);
+                    EXPECT_EQ(saved(), after);
+                    redraw();
+                    EXPECT_EQ(LastErrDescription, "");
+                }
             }
         }
     }
