@@ -40,10 +40,14 @@ std::ptrdiff_t MultipleSelection::Handles::remove(int32_t handle) {
 }
 
 std::vector<std::size_t> MultipleSelection::Handles::removeEvery(const Handles& other) {
+    return removeIf([&](int32_t handle) { return other.contains(handle); });
+}
+
+std::vector<std::size_t> MultipleSelection::Handles::removeIf(const std::function<bool(int32_t)>& gone) {
     std::vector<std::size_t> removed;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (other.contains(list[i])) {
+        if (gone(list[i])) {
             index.remove(list[i]);
             removed.push_back(i);
         } else {
@@ -99,24 +103,34 @@ void MultipleSelection::RemoveLight(int32_t handle) { lights_.remove(handle); }
 void MultipleSelection::RemoveCam(int32_t handle) { cams_.remove(handle); }
 void MultipleSelection::RemoveTrack(int32_t handle) { tracks_.remove(handle); }
 
+void MultipleSelection::removeBoxesAt(const std::vector<std::size_t>& positions) {
+    if (positions.empty()) return;
+    std::size_t kept = 0, next = 0;
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (next < positions.size() && positions[next] == i) {
+            ++next;
+            continue;
+        }
+        boxes_[kept++] = std::move(boxes_[i]);
+    }
+    boxes_.resize(kept);
+    listChanged();
+}
+
 void MultipleSelection::RemoveEvery(const MultipleSelection& other) {
     flushBoxes();
-    const std::vector<std::size_t> gone = grps_.removeEvery(other.grps_);
-    if (!gone.empty()) {
-        std::size_t kept = 0, next = 0;
-        for (std::size_t i = 0; i < boxes_.size(); ++i) {
-            if (next < gone.size() && gone[next] == i) {
-                ++next;
-                continue;
-            }
-            boxes_[kept++] = std::move(boxes_[i]);
-        }
-        boxes_.resize(kept);
-        listChanged();
-    }
+    removeBoxesAt(grps_.removeEvery(other.grps_));
     cams_.removeEvery(other.cams_);
     lights_.removeEvery(other.lights_);
     tracks_.removeEvery(other.tracks_);
+}
+
+void MultipleSelection::RemoveWhere(const std::function<bool(int32_t kind, int32_t handle)>& gone) {
+    flushBoxes();
+    removeBoxesAt(grps_.removeIf([&](int32_t h) { return gone(SelGroup, h); }));
+    cams_.removeIf([&](int32_t h) { return gone(SelCamera, h); });
+    lights_.removeIf([&](int32_t h) { return gone(SelLight, h); });
+    tracks_.removeIf([&](int32_t h) { return gone(SelTrack, h); });
 }
 
 int32_t MultipleSelection::GetGrp(int32_t position) const { return at(grps_.list, position, "group"); }

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     void RemoveTrack(int32_t handle);
     // Removes every handle that other holds, in one pass over each list.
     void RemoveEvery(const MultipleSelection& other);
+    // Removes every entity for which gone(kind, handle) holds (kind SelGroup,
+    // SelCamera, SelLight or SelTrack), in one pass over each list.
+    void RemoveWhere(const std::function<bool(int32_t kind, int32_t handle)>& gone);
 
     // 1-based positions; a position outside 1..count raises an error.
     int32_t GetGrp(int32_t position) const;
@@ -103,6 +107,7 @@ private:
         std::ptrdiff_t remove(int32_t handle);
         // The positions removed, in increasing order.
         std::vector<std::size_t> removeEvery(const Handles& other);
+        std::vector<std::size_t> removeIf(const std::function<bool(int32_t)>& gone);
         void clear();
         int32_t count() const { return static_cast<int32_t>(list.size()); }
     };
@@ -123,6 +128,8 @@ private:
 
     // The list changed: frames_ no longer covers it, and the boxes are read again.
     void listChanged();
+    // The boxes of the groups removed from those positions (increasing) go too.
+    void removeBoxesAt(const std::vector<std::size_t>& positions);
 
     // Gives each box its frame when the last read left that for later.
     void flushBoxes() const;

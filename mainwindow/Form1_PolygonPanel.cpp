@@ -17,6 +17,7 @@
 #include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
+#include "core/SelectionMending.h"
 #include "core/WeldedPointsProcedures.h"
 #include "ombrel.h"
 #include "platform/NumericField.h"
@@ -244,8 +245,7 @@ void Form1::cmdDeletePol_Click() {
     record->DeleteGrpPols->SetDeletedPols(SelPols, NumSelPols);
     undo::PushThenRun(std::move(record), [this] {
         FakeDeletePols(SelPols, NumSelPols);
-        NumSelPols = 0;
-        NumSelPts = 0;
+        ForgetPointsAndPolygons();
         UpdateEditGeomTabBasedOnPolsSelected();
         UpdateStatusBar();
         UpdateCameras();

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/SelectionBookkeeping.h"
 #include "core/SelectionChange.h"
+#include "core/SelectionMending.h"
 #include "core/TrackDeletion.h"
 #include "core/WeldedPointsProcedures.h"
 #include "core/WindowHooks.h"
@@ -212,7 +213,8 @@ void ActionDeleteGrpPols::Undo() {
 
 void ActionDeleteGrpPols::Redo() {
     Deleted.FakeDelete();
-    Globals::NumSelPols = 0;
+    // The points or polygons selected were those deleted again.
+    Globals::ForgetPointsAndPolygons();
     Globals::UpdateEditGeomTabBasedOnPolsSelected();
     Globals::UpdateStatusBar();
     RebuildWeldedPointsWhileEditingGeometry();

@@ -11,6 +11,7 @@
 #include "core/ObjectSelection.h"
 #include "core/PointSelection.h"
 #include "core/PolygonSelection.h"
+#include "core/SelectionMending.h"
 #include "core/SelectionBookkeeping.h"
 #include "core/SelectionCentres.h"
 #include "core/WeldedPointsProcedures.h"
@@ -116,9 +117,7 @@ void DeleteSelPtsPols() {
     record->DeleteGrpPols->SetDeletedPols(SelPtsPols, NumSelPtsPols);
     history().Push(std::move(record));
     FakeDeletePols(SelPtsPols, NumSelPtsPols);
-    NumSelPts = 0;
-    NumSelPtsPols = 0;
-    NumSelPols = 0;
+    ForgetPointsAndPolygons();
     UpdateStatusBar();
     UpdateCameras();
 }

@@ -1,6 +1,7 @@
 #include "core/BoundingBox.h"
 #include "core/MultipleSelection.h"
 #include "core/SelectionBookkeeping.h"
+#include "core/SelectionMending.h"
 
 #include "engine_world.h"
 #include "entities/CameraGrp.h"
@@ -216,3 +217,51 @@ TEST_F(Selection, BoundingBoxOfAMultipleSelection) {
 }
 
 }  // namespace
+
+// What left the world (a group out of the root's tree, by itself or with its
+// father; a camera, light or track no longer saved) leaves both selections; the
+// rest keep their order and their boxes.
+TEST_F(Selection, WhatLeftTheWorldLeavesBothSelectionsAndTheRestKeepTheirBoxes) {
+    using namespace Globals;
+    RootGrp = OMBREL_group_create("root");
+    std::vector<int32_t> g;
+    for (int i = 0; i < 4; ++i) {
+        g.push_back(makeBox("g", {10.0 * i, 0, 0}, {10.0 * i + 1, 1, 1}));
+        OMBREL_group_set_father_group(g.back(), RootGrp);
+    }
+    const int32_t child = makeBox("child", {50, 0, 0}, {51, 1, 1});
+    OMBREL_group_set_father_group(child, g[2]);
+    const double at[3] = {0, 0, 0};
+    const int32_t camKept = OMBREL_camera_create("kept"), camGone = OMBREL_camera_create("gone");
+    OMBREL_camera_set_save_flag(camKept, 1);
+    OMBREL_camera_set_save_flag(camGone, 0);
+    const int32_t light = OMBREL_light_create("lamp", at);
+    const int32_t track = OMBREL_track_create("path", 0, at, 1);
+    for (MultipleSelection* s : {CurrMultiSel.get(), PrevMultiSel.get()}) {
+        for (int32_t h : g) s->AddGrpHandles(h);
+        s->AddGrpHandles(child);
+        s->AddCamHandles(camKept);
+        s->AddCamHandles(camGone);
+        s->AddLightHandles(light);
+        s->AddTrackHandles(track);
+    }
+    OMBREL_group_set_father_group(g[0], 0);  // deleted
+    OMBREL_group_set_father_group(g[2], 0);  // deleted with its child
+    OMBREL_light_set_save_flag(light, 0);
+    ForgetWhatLeftTheWorld();
+    for (MultipleSelection* s : {CurrMultiSel.get(), PrevMultiSel.get()}) {
+        EXPECT_EQ(groupsOf(*s), (std::vector<int32_t>{g[1], g[3]}));
+        for (int32_t i = 1; i <= s->NumOfGrps(); ++i) EXPECT_EQ(s->GetGrpBndBox(i).Group(), s->GetGrp(i));
+        EXPECT_EQ(s->NumOfCams(), 1);
+        EXPECT_TRUE(s->HasCam(camKept));
+        EXPECT_EQ(s->NumOfLights(), 0);
+        EXPECT_TRUE(s->HasTrack(track));
+    }
+    // A handle about to be destroyed goes at once, wherever it is listed.
+    ForgetHandle(track);
+    ForgetHandle(g[3]);
+    for (MultipleSelection* s : {CurrMultiSel.get(), PrevMultiSel.get()}) {
+        EXPECT_EQ(groupsOf(*s), (std::vector<int32_t>{g[1]}));
+        EXPECT_EQ(s->NumOfTracks(), 0);
+    }
+}
