@@ -26,9 +26,10 @@ void dieHereIfAsked(const char* step);
 int syncFailureAsked(const char* what);
 
 // OMBREL_LOCK_FAILS=<error>: every lock a batch takes on its files, and every test
-// of another batch's lock, fails with that error: "ENOLCK", "ENOMEM" or "EINTR"
-// as when the kernel runs short or signals keep coming, "EOPNOTSUPP" or "ENOSYS"
-// as on a file system that keeps no locks. The error number, or 0.
+// of another batch's lock, fails with that error: "ENOMEM" or "EINTR" as when
+// the kernel runs short or signals keep coming, "EOPNOTSUPP" or "ENOSYS" as on a
+// file system that keeps no locks, "ENOLCK" as on a network share without a lock
+// service. The error number, or 0.
 int lockFailureAsked();
 
 // OMBREL_REMOVAL_FAILS=<what> <error>: every removal of a batch's "staging" folder,
