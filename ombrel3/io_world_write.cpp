@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -174,7 +175,13 @@ public:
         std::optional<bool> swept;
         for (const auto& [h, file] : written_) {
             struct stat st {};
-            const bool there = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            const bool found = ::stat(file.c_str(), &st) == 0;
+            const int error = found ? 0 : errno;
+            // A check that cannot look says why, not that the file went.
+            if (error != 0 && error != ENOENT && error != ENOTDIR)
+                throw ApiError("cannot write " + path_ + ": cannot check " + file + ", which it names: " +
+                               std::generic_category().message(error));
+            const bool there = found && S_ISREG(st.st_mode);
             const auto [as, first] = named_.try_emplace(file, Numbers{st.st_dev, st.st_ino, false});
             if (as->second.placedHere && !swept) swept = batch.sweptIn(folderOf(file));
             if (there && !(as->second.placedHere && *swept) &&

@@ -641,21 +641,28 @@ TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
 
 // A map the world names that another program removes or replaces while the
 // world is being written fails the save, saying which, though the world went in
-// place: it does not name the maps as the save made them.
+// place: it does not name the maps as the save made them. A map the check
+// cannot look at fails it with the check's own reason.
 TEST_F(SharedFolderSaves, AMapTakenWhileItsWorldIsWrittenFailsTheSave) {
     struct Case {
         const char* what;
         std::function<void(const fs::path& map)> take;
-        const char* said;
+        std::string said;
     };
     const Case cases[] = {
-        {"removed", [](const fs::path& map) { fs::remove(map); }, "removed"},
+        {"removed", [](const fs::path& map) { fs::remove(map); }, "LIGHTMAP_2.bmp, which it names, was removed"},
         {"replaced",
          [](const fs::path& map) {
              writeText(map.string() + ".new", "BM another's");
              fs::rename(map.string() + ".new", map);
          },
-         "replaced"},
+         "LIGHTMAP_2.bmp, which it names, was replaced"},
+        {"a link to itself put in its place",
+         [](const fs::path& map) {
+             fs::remove(map);
+             fs::create_symlink(map.filename(), map);
+         },
+         std::string("LIGHTMAP_2.bmp, which it names: ") + std::strerror(ELOOP)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -681,7 +688,7 @@ TEST_F(SharedFolderSaves, AMapTakenWhileItsWorldIsWrittenFailsTheSave) {
         EXPECT_FALSE(endedWell(saver));
         EXPECT_TRUE(fs::exists(world));
         const std::string error = readText(said.string());
-        EXPECT_NE(error.find("LIGHTMAP_2.bmp, which it names, was " + std::string(c.said)), std::string::npos) << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
     }
 }
 
