@@ -91,10 +91,12 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ec || ec2 ? a == b : ca == cb;
 }
 
-// A question about the file at path, named on the line below as a reason is.
+// Whether to replace the file at path, named on the line below as a reason is.
+// Return keeps the file: only an explicit Yes replaces it.
 platform::MsgResult askAboutFile(const std::string& question, const std::string& path,
                                  platform::MsgButtons buttons) {
-    return platform::msgBox(question + "\n" + path, buttons, platform::MsgIcon::Question);
+    return platform::msgBoxDefault(question + "\n" + path, buttons, platform::MsgIcon::Question,
+                                   platform::MsgResult::No);
 }
 
 constexpr const char* kChangedOnDisk =

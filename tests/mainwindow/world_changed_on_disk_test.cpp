@@ -85,6 +85,16 @@ protected:
         return readAll(path);
     }
 
+    enum class Answer { Return, Escape, No, Yes };
+    void answerBy(Answer answer) {
+        switch (answer) {
+        case Answer::Return: platform_.prompts.answerReturn(); break;
+        case Answer::Escape: platform_.prompts.answerEscape(); break;
+        case Answer::No: platform_.prompts.answer(MsgResult::No); break;
+        case Answer::Yes: platform_.prompts.answer(MsgResult::Yes); break;
+        }
+    }
+
     std::size_t MessagesShown() const {
         std::size_t n = 0;
         for (const auto& p : platform_.prompts.shown()) n += p.kind == PromptKind::Message;
@@ -112,10 +122,11 @@ TEST_F(WorldChangedOnDiskTest, ASaveOverAnotherVersionAsksAndKeepsItUnlessToldTo
     for (const Case& c : cases)
         // The other editor saves after this one opened the file, or after this one saved it.
         for (const bool savedHereFirst : {false, true})
-            for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
-                if (!c.asks && answer == MsgResult::No) continue;
+            // Return and Escape keep the other version as No does: only Yes replaces it.
+            for (const Answer answer : {Answer::Return, Answer::Escape, Answer::No, Answer::Yes}) {
+                if (!c.asks && answer != Answer::Yes) continue;
                 SCOPED_TRACE(std::string(c.name) + (savedHereFirst ? ", saved here first" : "") + ", answered " +
-                             (answer == MsgResult::Yes ? "yes" : "no"));
+                             std::to_string(static_cast<int>(answer)));
                 writeAll(path, original);
                 f.LoadWorld(path);
                 ASSERT_TRUE(f.WorldLoaded);
@@ -127,7 +138,7 @@ TEST_F(WorldChangedOnDiskTest, ASaveOverAnotherVersionAsksAndKeepsItUnlessToldTo
                 const std::string other = changeFile(c.change, path, theirs);
 
                 const std::size_t before = MessagesShown();
-                if (c.asks) platform_.prompts.answer(answer);
+                if (c.asks) answerBy(answer);
                 const bool saved = f.mnuSave_Click();
                 ASSERT_EQ(MessagesShown(), before + (c.asks ? 1 : 0));
                 if (c.asks) {
@@ -135,10 +146,11 @@ TEST_F(WorldChangedOnDiskTest, ASaveOverAnotherVersionAsksAndKeepsItUnlessToldTo
                     EXPECT_EQ(question.text, kChanged + path);
                     EXPECT_EQ(question.buttons, MsgButtons::YesNo);
                     EXPECT_EQ(question.icon, MsgIcon::Question);
+                    EXPECT_EQ(question.defaultButton, MsgResult::No);
                 }
                 EXPECT_TRUE(f.WorldLoaded);
                 EXPECT_NE(OMBREL_group_get_using_name("mine"), 0);
-                if (c.asks && answer == MsgResult::No) {
+                if (c.asks && answer != Answer::Yes) {
                     EXPECT_FALSE(saved);
                     EXPECT_EQ(readAll(path), other);
                 } else {
@@ -176,6 +188,7 @@ TEST_F(WorldChangedOnDiskTest, ClosingAndSaveAsOntoTheFileAskTheSame) {
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown[shown.size() - 3].text, kChanged + path);
     EXPECT_EQ(shown[shown.size() - 3].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(shown[shown.size() - 3].defaultButton, MsgResult::No);
     EXPECT_EQ(shown.back().text, kChanged + path);
     EXPECT_FALSE(holds(path, "theirs"));
     EXPECT_TRUE(holds(path, "box"));
