@@ -40,6 +40,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -409,7 +410,9 @@ void Form1::SelectAddedWorld() {
 void Form1::recordWorldFile() {
     using Globals::CurrWorldFile;
     worldFileStamp_.reset();
-    if (CurrWorldFile != kUntitled) worldFileStamp_ = platform::fileStamp(CurrWorldFile);
+    int64_t v[5] = {};
+    if (CurrWorldFile == kUntitled || OMBREL_ext_get_file_version(CurrWorldFile.c_str(), v) != 0) return;
+    worldFileStamp_ = platform::FileStamp{static_cast<uint64_t>(v[0]), static_cast<uint64_t>(v[1]), v[2], v[3], v[4]};
 }
 
 bool Form1::worldFileChangedOnDisk(const std::string& path) const {
@@ -419,21 +422,40 @@ bool Form1::worldFileChangedOnDisk(const std::string& path) const {
     return now && *now != *worldFileStamp_;
 }
 
-bool Form1::saveWorldTo(const std::string& path) {
+bool Form1::saveWorldTo(const std::string& path, std::optional<platform::FileStamp> agreed) {
     // A hold of a fetched world writes the world file too.
     const bool worldFile = Globals::CurrWorldFile != kUntitled && sameFile(path, Globals::CurrWorldFile);
-    const auto before = worldFile ? platform::fileStamp(path) : std::nullopt;
-    bool saved = false;
-    {
-        // A world of many light maps takes seconds to write.
-        Globals::WaitState wait;
-        saved = OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld) == 0;
+    // The version to replace, as the engine takes it; none: whatever is there.
+    std::vector<int64_t> over;
+    const auto replacing = [&over](const std::optional<platform::FileStamp>& stamp) {
+        over.clear();
+        if (stamp)
+            over = {static_cast<int64_t>(stamp->device), static_cast<int64_t>(stamp->inode), stamp->size,
+                    stamp->changedSeconds, stamp->changedNanoseconds};
+    };
+    replacing(agreed ? agreed : worldFile ? worldFileStamp_ : std::nullopt);
+    int32_t result = 0;
+    for (;;) {
+        {
+            // A world of many light maps takes seconds to write.
+            Globals::WaitState wait;
+            result = over.empty() ? OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld)
+                                  : OMBREL_ext_save_over(path.c_str(), Globals::RootGrp, kSaveWorld, over.data());
+        }
+        if (result != OMBREL_SAVE_CHANGED_ON_DISK) break;
+        // Another version landed while this one was written; nothing was replaced.
+        if (askAboutFile(kChangedOnDisk, path, platform::MsgButtons::YesNo) != platform::MsgResult::Yes) {
+            if (worldFile) recordWorldFile();
+            return false;
+        }
+        replacing(platform::fileStamp(path));
     }
+    const std::string reason = result == 0 ? std::string() : core::EngineReason();
     // The file there is now this editor's, also where the save failed after
-    // putting it in place (a folder that would not sync).
-    if (worldFile && (saved || platform::fileStamp(path) != before)) recordWorldFile();
-    if (saved) return true;
-    informationBox(core::WithReason("Error Saving World", core::EngineReason()));
+    // putting it in place (a folder that would not sync): the engine says which.
+    if (worldFile) recordWorldFile();
+    if (result == 0) return true;
+    informationBox(core::WithReason("Error Saving World", reason));
     return false;
 }
 
@@ -443,29 +465,36 @@ bool Form1::mnuSave_Click() {
     // A new world, and one read from a file the editor does not write, need a name first.
     if (CurrWorldFile == kUntitled || !isWritableWorld(CurrWorldFile)) return mnuSaveAs_Click();
     // No: the other version stays, and this world stays open to be saved elsewhere.
-    if (worldFileChangedOnDisk(CurrWorldFile) &&
-        askAboutFile(kChangedOnDisk, CurrWorldFile, platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
-        return false;
-    return saveWorldTo(CurrWorldFile);
+    std::optional<platform::FileStamp> agreed;
+    if (worldFileChangedOnDisk(CurrWorldFile)) {
+        agreed = platform::fileStamp(CurrWorldFile);
+        if (askAboutFile(kChangedOnDisk, CurrWorldFile, platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
+            return false;
+    }
+    return saveWorldTo(CurrWorldFile, agreed);
 }
 
 bool Form1::mnuSaveAs_Click() {
     using namespace Globals;
     if (!WorldLoaded) return false;
     std::string path;
+    // The other version the user said to replace, taken as the question was asked.
+    std::optional<platform::FileStamp> agreed;
     for (;;) {
         path = GetSaveAsFile();
         if (path.empty()) return false;
         if (!isWritableWorld(path)) path += ".wld";
         if (!platform::fileExists(path)) break;
         // The open world's own file, changed since, gets the question that says so.
-        const char* question = worldFileChangedOnDisk(path) ? kChangedOnDisk
-                                                            : "This file already exist. Do you wish to replace it?";
+        const bool changed = worldFileChangedOnDisk(path);
+        const char* question = changed ? kChangedOnDisk : "This file already exist. Do you wish to replace it?";
+        if (changed) agreed = platform::fileStamp(path);
         const auto answer = askAboutFile(question, path, platform::MsgButtons::YesNoCancel);
         if (answer == platform::MsgResult::Yes) break;
         if (answer != platform::MsgResult::No) return false;
+        agreed.reset();
     }
-    if (!saveWorldTo(path)) return false;
+    if (!saveWorldTo(path, agreed)) return false;
     CurrWorldFile = path;
     recordWorldFile();
     setCaption("TALVORA - " + path);

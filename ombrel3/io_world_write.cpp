@@ -823,7 +823,7 @@ private:
 
 }  // namespace
 
-void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
+void saveWorldFile(const std::string& path, int32_t group, int32_t flags, const FileVersion* expected) {
     // Through a link, the bitmaps folder goes beside the file the link names.
     const std::string target = linkTarget(path);
     std::error_code ec;
@@ -850,7 +850,18 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
         return writer.write([&](const std::string& text) { return sink(text.data(), text.size()); });
     });
     writer.checkNamedFiles(batch);
-    batch.place();
+    if (expected) batch.expect(path, *expected);
+    // What is at the path now is this save's, whatever fails after it went there.
+    const auto recordPlaced = [&] {
+        if (const auto placed = batch.placedVersion(target)) state().worldFiles[namerPath(target)] = *placed;
+    };
+    try {
+        batch.place();
+    } catch (...) {
+        recordPlaced();
+        throw;
+    }
+    recordPlaced();
     writer.checkNamedFiles(batch);
     writer.keepNewLightMapFiles();
 }

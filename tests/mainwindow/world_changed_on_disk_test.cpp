@@ -3,6 +3,7 @@
 // keeps the other version unless told to replace it. Another editor's save is
 // made here on the file itself, the way each kind of writer leaves it.
 #include "EditorFixture.h"
+#include "held_at.h"
 
 #include "core/Globals.h"
 #include "ombrel.h"
@@ -197,6 +198,59 @@ TEST_F(WorldChangedOnDiskTest, ClosingAndSaveAsOntoTheFileAskTheSame) {
     platform_.prompts.answer(MsgResult::Yes);
     EXPECT_TRUE(f.close());
     EXPECT_EQ(platform_.prompts.shown().back().text, "Save changes?");
+}
+
+// Another editor's save renamed over the file while this one opens it, or
+// while this one's long save writes the world: the version this editor read is
+// the one it replaces, so the other is asked about and stays unless the user
+// says Yes.
+TEST_F(WorldChangedOnDiskTest, AnotherSaveLandingDuringTheOpenOrTheSaveIsAskedAbout) {
+    const std::string theirs = TheirWorld();
+    const std::string path = SaveSmallWorldFile("shared.wld");
+    const std::string original = readAll(path);
+    const fs::path folder = fs::path(path).parent_path();
+    const auto renameOver = [&] {
+        writeAll(path + ".theirs", theirs);
+        fs::rename(path + ".theirs", path);
+    };
+    Form1& f = StartEditor();
+    for (const char* step : {"world-read", "world-staged"}) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(step) + (replace ? ", answered yes" : ", answered by Return"));
+            writeAll(path, original);
+            const bool duringOpen = std::string(step) == "world-read";
+            if (duringOpen)
+                EXPECT_TRUE(whileHeldAt(step, folder, renameOver, [&] { f.LoadWorld(path); }));
+            else
+                f.LoadWorld(path);
+            ASSERT_TRUE(f.WorldLoaded);
+            EXPECT_NE(OMBREL_group_get_using_name("box"), 0) << "the world opened is the one read";
+            OMBREL_group_set_father_group(OMBREL_group_create("mine"), Globals::RootGrp);
+
+            const std::size_t before = MessagesShown();
+            if (replace)
+                platform_.prompts.answer(MsgResult::Yes);
+            else
+                platform_.prompts.answerReturn();
+            bool saved = false;
+            if (duringOpen)
+                saved = f.mnuSave_Click();
+            else
+                EXPECT_TRUE(whileHeldAt(step, folder, renameOver, [&] { saved = f.mnuSave_Click(); }));
+            ASSERT_EQ(MessagesShown(), before + 1);
+            EXPECT_EQ(platform_.prompts.shown().back().text, kChanged + path);
+            EXPECT_EQ(saved, replace);
+            EXPECT_EQ(holds(path, "mine"), replace);
+            if (!replace) {
+                EXPECT_EQ(readAll(path), theirs);
+                // The next save asks again, until it is told to replace.
+                platform_.prompts.answer(MsgResult::Yes);
+            }
+            EXPECT_TRUE(f.mnuSave_Click());
+            EXPECT_TRUE(holds(path, "mine"));
+            f.UnloadWorld();
+        }
+    }
 }
 
 }  // namespace
