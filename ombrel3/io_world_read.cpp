@@ -227,7 +227,7 @@ private:
         }
         std::shared_ptr<Image> image;
         int recordedWidth = 0, recordedHeight = 0;
-        std::string why;
+        std::string why, unusedFile;
         std::string shown = !absolute.empty() ? absolute : fileName;
         if (!path.empty()) {
             try {
@@ -245,6 +245,7 @@ private:
             logLine(1, in_.source() + ": line " + std::to_string(in_.line()) + ": bitmap \"" + shown + "\" " + why +
                            "; using a placeholder");
             image = placeholderImage();
+            unusedFile = shown;
             if (lightMap) {
                 recordedWidth = w;
                 recordedHeight = h;
@@ -255,6 +256,7 @@ private:
         bm.recordedWidth = recordedWidth;
         bm.recordedHeight = recordedHeight;
         bm.resolvedPath = !path.empty() ? path : absolute;
+        bm.unusedFile = std::move(unusedFile);
         if (!path.empty()) bm.name = pathWithoutExtension(path);
         else if (!name.empty()) bm.name = name;
         else bm.name = pathWithoutExtension(shown);
