@@ -84,6 +84,12 @@ std::string asWorldFileName(const std::string& path) {
     return std::filesystem::path(path).replace_extension(".wld").string();
 }
 
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 // Whether two spellings name the same file: compared as canonical paths.
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec, ec2;
@@ -169,9 +175,12 @@ bool Form1::ConfirmDiscardWorld() {
     }
 }
 
-void Form1::LoadWorld(const std::string& FileName) {
+void Form1::LoadWorld(const std::string& given) {
     using namespace Globals;
-    if (FileName.empty()) return;
+    if (given.empty()) return;
+    // Named from its own folder from now on: the caption, the recent files and
+    // Save As do not depend on the working folder.
+    const std::string FileName = absolutePath(given);
     Globals::WaitState wait;
     releaseCardToggle();
     UnloadWorld();
@@ -315,6 +324,9 @@ std::string Form1::GetSaveAsFile() {
     platform::FileRequest request;
     request.title = "Save As";
     request.fileName = asWorldFileName(Globals::CurrWorldFile);
+    // The world's own folder; a new world's is the toolkit's choice.
+    if (Globals::CurrWorldFile != kUntitled)
+        request.folder = std::filesystem::path(request.fileName).parent_path().string();
     request.filter = "*.wld;*.vandel (*.wld *.vandel)";
     return platform::prompts().saveFileName(request);
 }
@@ -482,6 +494,8 @@ bool Form1::mnuSaveAs_Click() {
     std::optional<platform::FileStamp> agreed;
     for (;;) {
         path = GetSaveAsFile();
+        // A space typed after the name is no part of it, nor of its extension.
+        while (!path.empty() && path.back() == ' ') path.pop_back();
         if (path.empty()) return false;
         if (!isWritableWorld(path)) path += ".wld";
         if (!platform::fileExists(path)) break;
