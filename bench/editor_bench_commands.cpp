@@ -62,9 +62,9 @@ public:
     std::string text = "bench";
     std::function<void(QDialog&)> window;
 
-    platform::MsgResult msgBox(const std::string&, platform::MsgButtons buttons, platform::MsgIcon,
-                               const std::string&) override {
-        return platform::defaultResult(buttons);
+    platform::MsgResult msgBox(const std::string&, platform::MsgButtons, platform::MsgIcon, const std::string&,
+                               platform::MsgResult defaultButton) override {
+        return defaultButton;
     }
     std::string inputBox(const std::string&, const std::string&, const std::string&) override { return text; }
     std::string openFileName(const platform::FileRequest&) override { return {}; }

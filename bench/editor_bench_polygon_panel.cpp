@@ -27,9 +27,9 @@ constexpr int kColumns = 200, kRows = 100;
 // Every input box answered with one name.
 class NamingPrompts : public platform::Prompts {
 public:
-    platform::MsgResult msgBox(const std::string&, platform::MsgButtons buttons, platform::MsgIcon,
-                               const std::string&) override {
-        return platform::defaultResult(buttons);
+    platform::MsgResult msgBox(const std::string&, platform::MsgButtons, platform::MsgIcon, const std::string&,
+                               platform::MsgResult defaultButton) override {
+        return defaultButton;
     }
     std::string inputBox(const std::string&, const std::string&, const std::string&) override { return "detached"; }
     std::string openFileName(const platform::FileRequest&) override { return {}; }

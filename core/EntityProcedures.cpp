@@ -106,6 +106,12 @@ std::string FindBitmapFilePath(int32_t bitmap) {
 std::string GetBitmapFileName(int32_t bitmap, BitmapFolderListings& listings) {
     std::string found = FindBitmapFilePath(bitmap, listings);
     if (!found.empty()) return std::filesystem::path(found).stem().string();
+    // A picture no file was found for keeps the name its world gave its file.
+    std::vector<char> file(OMBREL_PATH_MAX, '\0');
+    if (OMBREL_ext_bitmap_get_file(bitmap, file.data(), static_cast<int32_t>(file.size())) > 0) {
+        const std::string own = std::filesystem::path(file.data()).filename().string();
+        if (!own.empty()) return own;
+    }
     return std::filesystem::path(readName(bitmap, OMBREL_PATH_MAX)).filename().string() + ".bmp";
 }
 

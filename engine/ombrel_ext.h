@@ -80,7 +80,23 @@
    merge; it returns OMBREL_PICTURE_MISSING (no file found),
    OMBREL_PICTURE_DAMAGED (the file could not be read, the reason says why) or
    OMBREL_PICTURE_UNKNOWN_KIND (neither BMP nor JPEG), or -1 for an index not
-   below the count. */
+   below the count.
+   OMBREL_ext_bitmap_get_file writes the picture file a bitmap was read from, or
+   for a picture a load could not use, the file its world named (extension and
+   all), into buffer as OMBREL_entity_get_name does; "" for a bitmap made in
+   memory. It returns the file's length, or -1 for a handle that is no bitmap. */
+/* A world file's version: its device, inode, size and last change (seconds and
+   nanoseconds), five numbers. OMBREL_ext_get_file_version gives the version
+   of the world file at path as the last load read it (taken when it was opened,
+   before any of it was read) or as the last save put it in place; -1 when the
+   engine has read or written no version of it. OMBREL_ext_save_over saves as
+   OMBREL_engine_save does, but only over that version: when the file at path is
+   another version just before the new world is renamed into its place, the save
+   fails with OMBREL_SAVE_CHANGED_ON_DISK, leaving the file and every file it
+   names as they were (a file removed meanwhile is no version to keep). A null
+   version saves as OMBREL_engine_save. */
+#define OMBREL_SAVE_CHANGED_ON_DISK (-2)
+
 #define OMBREL_EXT_FUNCTIONS(X) \
     X(int32_t, OMBREL_ext_get_api_version, (void)) \
     X(int32_t, OMBREL_ext_surface_attach, (uint8_t* rgba, int32_t width, int32_t height, int32_t stride_bytes)) \
@@ -127,7 +143,10 @@
     X(int32_t, OMBREL_ext_limit_object_room, (int32_t room)) \
     X(int32_t, OMBREL_ext_get_load_report, (int32_t* showed_nothing)) \
     X(int32_t, OMBREL_ext_get_unused_picture, (int32_t index, const char** name, const char** reason)) \
-    X(int32_t, OMBREL_ext_bitmap_load_objects, (const char* file, int32_t transparent_index))
+    X(int32_t, OMBREL_ext_bitmap_load_objects, (const char* file, int32_t transparent_index)) \
+    X(int32_t, OMBREL_ext_bitmap_get_file, (int32_t bitmap, char* buffer, int32_t buffer_len)) \
+    X(int32_t, OMBREL_ext_get_file_version, (const char* path, int64_t version[5])) \
+    X(int32_t, OMBREL_ext_save_over, (const char* path, int32_t group, int32_t flags, const int64_t version[5]))
 
 OMBREL_DECLARE_FUNCTIONS(OMBREL_EXT_FUNCTIONS)
 

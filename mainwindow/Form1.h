@@ -665,10 +665,14 @@ private:
     void toggleShown(QWidget* control, QAction* item);
     void populateWorldTrees();
     // Writes the world; "Error Saving World" with the engine's reason below it, and
-    // false, when the engine failed.
-    bool saveWorldTo(const std::string& path);
-    // The world file as this editor opened or last wrote it, so that a save never
-    // replaces another editor's in silence; nothing for a new world.
+    // false, when the engine failed. Over the world file, only over the version
+    // this editor read or wrote, or agreed (the one the user said to replace):
+    // another landing while the world is written is asked about, and stays
+    // unless the user says to replace it.
+    bool saveWorldTo(const std::string& path, std::optional<platform::FileStamp> agreed = std::nullopt);
+    // The world file as this editor's load read it or its save wrote it (as the
+    // engine saw it, with no gap for another save to land in), so that a save
+    // never replaces another editor's in silence; nothing for a new world.
     std::optional<platform::FileStamp> worldFileStamp_;
     void recordWorldFile();
     // Whether the file at path is the world file and another version of it is on

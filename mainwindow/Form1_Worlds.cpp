@@ -42,6 +42,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,12 @@ std::string asWorldFileName(const std::string& path) {
     return std::filesystem::path(path).replace_extension(".wld").string();
 }
 
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 // Whether two spellings name the same file: compared as canonical paths.
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec, ec2;
@@ -93,10 +100,12 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ec || ec2 ? a == b : ca == cb;
 }
 
-// A question about the file at path, named on the line below as a reason is.
+// Whether to replace the file at path, named on the line below as a reason is.
+// Return keeps the file: only an explicit Yes replaces it.
 platform::MsgResult askAboutFile(const std::string& question, const std::string& path,
                                  platform::MsgButtons buttons) {
-    return platform::msgBox(question + "\n" + path, buttons, platform::MsgIcon::Question);
+    return platform::msgBoxDefault(question + "\n" + path, buttons, platform::MsgIcon::Question,
+                                   platform::MsgResult::No);
 }
 
 constexpr const char* kChangedOnDisk =
@@ -168,9 +177,12 @@ bool Form1::ConfirmDiscardWorld() {
     }
 }
 
-void Form1::LoadWorld(const std::string& FileName) {
+void Form1::LoadWorld(const std::string& given) {
     using namespace Globals;
-    if (FileName.empty()) return;
+    if (given.empty()) return;
+    // Named from its own folder from now on: the caption, the recent files and
+    // Save As do not depend on the working folder.
+    const std::string FileName = absolutePath(given);
     Globals::WaitState wait;
     releaseCardToggle();
     UnloadWorld();
@@ -321,6 +333,9 @@ std::string Form1::GetSaveAsFile() {
     platform::FileRequest request;
     request.title = "Save As";
     request.fileName = asWorldFileName(Globals::CurrWorldFile);
+    // The world's own folder; a new world's is the toolkit's choice.
+    if (Globals::CurrWorldFile != kUntitled)
+        request.folder = std::filesystem::path(request.fileName).parent_path().string();
     request.filter = "*.wld;*.vandel (*.wld *.vandel)";
     return platform::prompts().saveFileName(request);
 }
@@ -425,7 +440,9 @@ void Form1::SelectAddedWorld() {
 void Form1::recordWorldFile() {
     using Globals::CurrWorldFile;
     worldFileStamp_.reset();
-    if (CurrWorldFile != kUntitled) worldFileStamp_ = platform::fileStamp(CurrWorldFile);
+    int64_t v[5] = {};
+    if (CurrWorldFile == kUntitled || OMBREL_ext_get_file_version(CurrWorldFile.c_str(), v) != 0) return;
+    worldFileStamp_ = platform::FileStamp{static_cast<uint64_t>(v[0]), static_cast<uint64_t>(v[1]), v[2], v[3], v[4]};
 }
 
 bool Form1::worldFileChangedOnDisk(const std::string& path) const {
@@ -435,21 +452,40 @@ bool Form1::worldFileChangedOnDisk(const std::string& path) const {
     return now && *now != *worldFileStamp_;
 }
 
-bool Form1::saveWorldTo(const std::string& path) {
+bool Form1::saveWorldTo(const std::string& path, std::optional<platform::FileStamp> agreed) {
     // A hold of a fetched world writes the world file too.
     const bool worldFile = Globals::CurrWorldFile != kUntitled && sameFile(path, Globals::CurrWorldFile);
-    const auto before = worldFile ? platform::fileStamp(path) : std::nullopt;
-    bool saved = false;
-    {
-        // A world of many light maps takes seconds to write.
-        Globals::WaitState wait;
-        saved = OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld) == 0;
+    // The version to replace, as the engine takes it; none: whatever is there.
+    std::vector<int64_t> over;
+    const auto replacing = [&over](const std::optional<platform::FileStamp>& stamp) {
+        over.clear();
+        if (stamp)
+            over = {static_cast<int64_t>(stamp->device), static_cast<int64_t>(stamp->inode), stamp->size,
+                    stamp->changedSeconds, stamp->changedNanoseconds};
+    };
+    replacing(agreed ? agreed : worldFile ? worldFileStamp_ : std::nullopt);
+    int32_t result = 0;
+    for (;;) {
+        {
+            // A world of many light maps takes seconds to write.
+            Globals::WaitState wait;
+            result = over.empty() ? OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld)
+                                  : OMBREL_ext_save_over(path.c_str(), Globals::RootGrp, kSaveWorld, over.data());
+        }
+        if (result != OMBREL_SAVE_CHANGED_ON_DISK) break;
+        // Another version landed while this one was written; nothing was replaced.
+        if (askAboutFile(kChangedOnDisk, path, platform::MsgButtons::YesNo) != platform::MsgResult::Yes) {
+            if (worldFile) recordWorldFile();
+            return false;
+        }
+        replacing(platform::fileStamp(path));
     }
+    const std::string reason = result == 0 ? std::string() : core::EngineReason();
     // The file there is now this editor's, also where the save failed after
-    // putting it in place (a folder that would not sync).
-    if (worldFile && (saved || platform::fileStamp(path) != before)) recordWorldFile();
-    if (saved) return true;
-    informationBox(core::WithReason("Error Saving World", core::EngineReason()));
+    // putting it in place (a folder that would not sync): the engine says which.
+    if (worldFile) recordWorldFile();
+    if (result == 0) return true;
+    informationBox(core::WithReason("Error Saving World", reason));
     return false;
 }
 
@@ -459,29 +495,38 @@ bool Form1::mnuSave_Click() {
     // A new world, and one read from a file the editor does not write, need a name first.
     if (CurrWorldFile == kUntitled || !isWritableWorld(CurrWorldFile)) return mnuSaveAs_Click();
     // No: the other version stays, and this world stays open to be saved elsewhere.
-    if (worldFileChangedOnDisk(CurrWorldFile) &&
-        askAboutFile(kChangedOnDisk, CurrWorldFile, platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
-        return false;
-    return saveWorldTo(CurrWorldFile);
+    std::optional<platform::FileStamp> agreed;
+    if (worldFileChangedOnDisk(CurrWorldFile)) {
+        agreed = platform::fileStamp(CurrWorldFile);
+        if (askAboutFile(kChangedOnDisk, CurrWorldFile, platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
+            return false;
+    }
+    return saveWorldTo(CurrWorldFile, agreed);
 }
 
 bool Form1::mnuSaveAs_Click() {
     using namespace Globals;
     if (!WorldLoaded) return false;
     std::string path;
+    // The other version the user said to replace, taken as the question was asked.
+    std::optional<platform::FileStamp> agreed;
     for (;;) {
         path = GetSaveAsFile();
+        // A space typed after the name is no part of it, nor of its extension.
+        while (!path.empty() && path.back() == ' ') path.pop_back();
         if (path.empty()) return false;
         if (!isWritableWorld(path)) path += ".wld";
         if (!platform::fileExists(path)) break;
         // The open world's own file, changed since, gets the question that says so.
-        const char* question = worldFileChangedOnDisk(path) ? kChangedOnDisk
-                                                            : "This file already exist. Do you wish to replace it?";
+        const bool changed = worldFileChangedOnDisk(path);
+        const char* question = changed ? kChangedOnDisk : "This file already exist. Do you wish to replace it?";
+        if (changed) agreed = platform::fileStamp(path);
         const auto answer = askAboutFile(question, path, platform::MsgButtons::YesNoCancel);
         if (answer == platform::MsgResult::Yes) break;
         if (answer != platform::MsgResult::No) return false;
+        agreed.reset();
     }
-    if (!saveWorldTo(path)) return false;
+    if (!saveWorldTo(path, agreed)) return false;
     CurrWorldFile = path;
     recordWorldFile();
     setCaption("TALVORA - " + path);

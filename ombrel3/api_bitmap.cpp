@@ -209,3 +209,14 @@ OMBREL_API int32_t OMBREL_bitmap_rgb_color_to_index(int32_t bitmap, uint8_t r, u
         return -1;
     });
 }
+
+OMBREL_API int32_t OMBREL_ext_bitmap_get_file(int32_t bitmap, char* buffer, int32_t buffer_len) {
+    return guarded(__func__, -1, [&] {
+        const Bitmap* b = lookup<Bitmap>(bitmap);
+        if (!b) {
+            copyOut("", buffer, buffer_len);
+            throw ApiError("handle " + std::to_string(bitmap) + " is no bitmap");
+        }
+        return copyOut(!b->unusedFile.empty() ? b->unusedFile : b->resolvedPath, buffer, buffer_len);
+    });
+}

@@ -1,12 +1,16 @@
 // World files: load, merge, save.
 #include "api_support.h"
+#include "file_replace.h"
 #include "io_world.h"
+#include "save_anchors.h"
 
 #include "ombrel_engine.h"
 #include "ombrel_ext.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 
 using namespace ombrel;
 
@@ -52,6 +56,37 @@ OMBREL_API int32_t OMBREL_engine_save(const char* path, int32_t group, int32_t f
         saveWorldFile(text(path), group, flags);
         return 0;
     });
+}
+
+OMBREL_API int32_t OMBREL_ext_get_file_version(const char* path, int64_t version[5]) {
+    return guarded(__func__, -1, [&] {
+        if (text(path).empty() || !version) throw ApiError("no file given");
+        const auto it = state().worldFiles.find(namerPath(linkTarget(text(path))));
+        if (it == state().worldFiles.end()) throw ApiError("no version of " + text(path) + " was read or written");
+        const FileVersion& v = it->second;
+        const int64_t numbers[5] = {v.device, v.inode, v.size, v.seconds, v.nanoseconds};
+        std::copy(std::begin(numbers), std::end(numbers), version);
+        return 0;
+    });
+}
+
+OMBREL_API int32_t OMBREL_ext_save_over(const char* path, int32_t group, int32_t flags, const int64_t version[5]) {
+    bool changed = false;
+    const int32_t result = guarded(__func__, -1, [&] {
+        needWorld();
+        need<Group>(group);
+        if (text(path).empty()) throw ApiError("no file given");
+        std::optional<FileVersion> expected;
+        if (version) expected = FileVersion{version[0], version[1], version[2], version[3], version[4]};
+        try {
+            saveWorldFile(text(path), group, flags, expected ? &*expected : nullptr);
+        } catch (const ChangedOnDisk&) {
+            changed = true;
+            throw;
+        }
+        return 0;
+    });
+    return changed ? OMBREL_SAVE_CHANGED_ON_DISK : result;
 }
 
 OMBREL_API int32_t OMBREL_ext_get_load_report(int32_t* showed_nothing) {

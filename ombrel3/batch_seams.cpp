@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ombrel {
@@ -63,6 +64,24 @@ void dieHereIfAsked(const char* step) {
     if (env && std::strcmp(env, step) == 0) ::kill(::getpid(), SIGKILL);
     const char* stop = std::getenv("OMBREL_STOP_AT");
     if (stop && std::strcmp(stop, step) == 0) ::kill(::getpid(), SIGSTOP);
+}
+
+void pauseHereIfAsked(const char* step) {
+    const char* env = std::getenv("OMBREL_PAUSE_AT");
+    if (!env) return;
+    const std::string value = env;
+    const std::size_t space = value.find(' ');
+    if (space == std::string::npos || value.compare(0, space, step) != 0) return;
+    // Once for each value: what the caller does next (a save asked again) goes on.
+    if (!nthAsk("OMBREL_PAUSE_AT", env, 1)) return;
+    const int fd = ::open(value.c_str() + space + 1, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char buffer[64];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    ::close(fd);
 }
 
 int syncFailureAsked(const char* what) { return errorAsked("OMBREL_SYNC_FAILS", what); }

@@ -17,6 +17,15 @@ namespace ombrel {
 // slow disk would hold it there, until another sends SIGCONT.
 void dieHereIfAsked(const char* step);
 
+// OMBREL_PAUSE_AT=<step> <fifo>: the first time the engine reaches that step
+// since the variable took this value, it waits until another
+// thread or process has opened the named pipe for writing and closed it again,
+// as a slow disk or a long read would hold it there. The steps: "world-read"
+// (a load read its world file whole, the world not yet built) and
+// "world-staged" (a save wrote its world under its temporary name, not yet put
+// in place).
+void pauseHereIfAsked(const char* step);
+
 // OMBREL_SYNC_FAILS=<what> <error>[ <n>]: every sync of a "file" or of a "folder"
 // a batch wrote fails with that error ("EIO" or "ENOSPC"), as on a dying or full
 // disk; or only the n-th one since the variable took this value. "folder-open"
@@ -26,9 +35,10 @@ void dieHereIfAsked(const char* step);
 int syncFailureAsked(const char* what);
 
 // OMBREL_LOCK_FAILS=<error>: every lock a batch takes on its files, and every test
-// of another batch's lock, fails with that error: "ENOLCK", "ENOMEM" or "EINTR"
-// as when the kernel runs short or signals keep coming, "EOPNOTSUPP" or "ENOSYS"
-// as on a file system that keeps no locks. The error number, or 0.
+// of another batch's lock, fails with that error: "ENOMEM" or "EINTR" as when
+// the kernel runs short or signals keep coming, "EOPNOTSUPP" or "ENOSYS" as on a
+// file system that keeps no locks, "ENOLCK" as on a network share without a lock
+// service. The error number, or 0.
 int lockFailureAsked();
 
 // OMBREL_REMOVAL_FAILS=<what> <error>: every removal of a batch's "staging" folder,

@@ -8,6 +8,8 @@
 
 #include "ombrel_types.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,13 @@ struct LoadReport {
     bool showedNothing = false;  // a model file that gave no polygon
 };
 
+// What tells one version of a file from another: where it lies, its size and
+// its last change, to the nanosecond.
+struct FileVersion {
+    int64_t device = 0, inode = 0, size = 0, seconds = 0, nanoseconds = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
 struct EngineState {
     HandleTable handles;
     std::unique_ptr<World> world;
@@ -45,6 +54,9 @@ struct EngineState {
 
     std::string lastError;
     LoadReport lastLoad;
+    // The version of each world file as the last load read it (taken when it was
+    // opened) or the last save put it in place, by its path as anchors record it.
+    std::map<std::string, FileVersion> worldFiles;
 
     bool clockFrozen = false;
     double frozenSeconds = 0;

@@ -560,6 +560,22 @@ std::vector<FileBatch::PlacedFile> FileBatch::placeFresh() {
     return written;
 }
 
+ChangedOnDisk::ChangedOnDisk(const std::string& path)
+    : ApiError("cannot write " + path + ": it was changed on disk since it was read or written here") {}
+
+FileVersion versionOf(const struct stat& st) {
+    return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+void FileBatch::expect(const std::string& path, const FileVersion& version) { expected_[linkTarget(path)] = version; }
+
+std::optional<FileVersion> FileBatch::placedVersion(const std::string& target) const {
+    const auto it = placedVersions_.find(target);
+    if (it == placedVersions_.end()) return std::nullopt;
+    return it->second;
+}
+
 std::vector<std::string> FileBatch::place() {
     std::vector<const Staged*> pending;
     bool freshPlaced = false;
@@ -573,13 +589,25 @@ std::vector<std::string> FileBatch::place() {
     std::set<fs::path> folders;
     for (Staged& s : staged_) {
         if (!s.placed) {
-            const bool namer = !s.fresh && freshPlaced && !namedBy_.empty() && namerPath(s.target) == namedBy_;
+            const bool world = !s.fresh && !namedBy_.empty() && namerPath(s.target) == namedBy_;
+            const bool namer = world && freshPlaced;
+            if (world) pauseHereIfAsked("world-staged");
+            struct stat st {};
+            // Checked last before the rename: another program's save that landed
+            // while this one ran is never replaced unasked.
+            if (const auto it = expected_.find(s.target); !s.fresh && it != expected_.end() &&
+                                                          ::stat(s.target.c_str(), &st) == 0 &&
+                                                          versionOf(st) != it->second)
+                throw ChangedOnDisk(s.shown);
+            // Its version in place: a rename keeps where it lies, its size and time.
+            const bool known = !s.fresh && ::stat(s.temporary.c_str(), &st) == 0;
             if (namer) {
                 if (const int error = noteNamerPlaced(s)) fail(s.shown, error);
                 dieHereIfAsked("namer-noted");
             }
             if (s.fresh) putFreshInPlace(s);
             else putInPlace(s);
+            if (known) placedVersions_[s.target] = versionOf(st);
             if (namer) dieHereIfAsked("namer-placed");
             // A folder placeFresh synced needs it again only for a file placed since.
             folders.insert(folderOf(s.target));

@@ -7,6 +7,8 @@
 // in-place rewrite would follow them, but a crash could then leave half a file.
 #pragma once
 
+#include "api_support.h"
+#include "engine_state.h"
 #include "save_anchors.h"
 
 #include <cstddef>
@@ -14,13 +16,23 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
 
 namespace ombrel {
+
+// The file a save was to replace is another version than the one expected (the
+// one a load read or a save wrote): nothing was put in its place.
+struct ChangedOnDisk : ApiError {
+    explicit ChangedOnDisk(const std::string& path);
+};
+
+FileVersion versionOf(const struct stat& st);
 
 // Takes the next piece of the new contents; false when it could not be written.
 using FileSink = std::function<bool(const void* data, std::size_t size)>;
@@ -91,8 +103,14 @@ public:
     // Syncs and places the fresh files now, before the files that are to name
     // them are added. Returns where each went, in the order added.
     std::vector<PlacedFile> placeFresh();
+    // The file at path (through links) must be this version when the file added
+    // for it goes in its place, checked just before the rename (a file gone there
+    // is no version kept); place throws ChangedOnDisk otherwise. Before place.
+    void expect(const std::string& path, const FileVersion& version);
     // Returns the files written.
     std::vector<std::string> place();
+    // The version of the file put at target (a path place returns), when it was placed.
+    std::optional<FileVersion> placedVersion(const std::string& target) const;
     // Whether a sweep that found the batch unheld in folder (where this process
     // could not lock) took it for dead and removed its anchor there, with the
     // files it listed: what stands at their names now is another's, whatever its
@@ -152,6 +170,7 @@ private:
     std::vector<std::string> stagingFolders_;
     std::vector<std::string> madeFolders_;
     std::set<std::string> keptAnchors_;  // folders whose anchor is left for a sweep
+    std::map<std::string, FileVersion> expected_, placedVersions_;  // by target
 };
 
 }  // namespace ombrel

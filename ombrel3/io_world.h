@@ -1,6 +1,7 @@
 // World files: our versioned text format (.wld, .vandel, .ombrel) and .x import.
 #pragma once
 
+#include "engine_state.h"
 #include "io_text.h"
 #include "vec.h"
 
@@ -24,7 +25,10 @@ int32_t addWorldFile(const std::string& path, const std::string& searchFolder, c
 
 // Writes the subtree of group (and, by flags, the world objects) to path through a
 // temporary file in the same folder. Throws ApiError; the old file is untouched then.
-void saveWorldFile(const std::string& path, int32_t group, int32_t flags);
+// With expected, the file at path must be that version when the new one goes in
+// its place (ChangedOnDisk otherwise). The version placed is recorded in
+// state().worldFiles, also when the save fails after placing it.
+void saveWorldFile(const std::string& path, int32_t group, int32_t flags, const FileVersion* expected = nullptr);
 
 // As readWorldFile with the file's content already in memory; path names it in
 // errors and anchors relative bitmap look-ups.

@@ -1,6 +1,8 @@
 // Reading world files: our text format, or .x by content. Records are built
 // straight into the open world through an ImportBuilder, so a failure undoes them.
+#include "batch_seams.h"
 #include "bitmap_lookup.h"
+#include "file_replace.h"
 #include "io_build.h"
 #include "io_text.h"
 #include "io_world.h"
@@ -8,6 +10,7 @@
 #include "image_io.h"
 #include "lighting.h"
 #include "model.h"
+#include "save_anchors.h"
 #include "world_object_tally.h"
 #include "transform.h"
 
@@ -292,7 +295,7 @@ private:
         }
         std::shared_ptr<Image> image;
         int recordedWidth = 0, recordedHeight = 0;
-        std::string why;
+        std::string why, unusedFile;
         std::string shown = !absolute.empty() ? absolute : r.fileName;
         if (!path.empty()) {
             try {
@@ -310,6 +313,7 @@ private:
             logLine(1, in_.source() + ": line " + std::to_string(in_.line()) + ": bitmap \"" + shown + "\" " + why +
                            "; using a placeholder");
             image = placeholderImage();
+            unusedFile = shown;
             if (lightMap) {
                 recordedWidth = r.w;
                 recordedHeight = r.h;
@@ -320,6 +324,7 @@ private:
         bm.recordedWidth = recordedWidth;
         bm.recordedHeight = recordedHeight;
         bm.resolvedPath = !path.empty() ? path : absolute;
+        bm.unusedFile = std::move(unusedFile);
         if (!path.empty()) bm.name = pathWithoutExtension(path);
         else if (!r.name.empty()) bm.name = r.name;
         else bm.name = pathWithoutExtension(shown);
@@ -687,6 +692,7 @@ public:
         struct stat st {};
         regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
         size_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
+        if (regular_) version_ = versionOf(st);
     }
     ~FileBlocks() { ::close(fd_); }
     FileBlocks(const FileBlocks&) = delete;
@@ -694,6 +700,8 @@ public:
 
     // Only a regular file can be looked at before it is read.
     bool streamable() const { return regular_; }
+    // The version of the file opened, taken before any of it was read.
+    const std::optional<FileVersion>& version() const { return version_; }
     std::size_t size() const { return size_; }
     // The file's first bytes, read without moving.
     std::string head(std::size_t n) const {
@@ -731,6 +739,7 @@ private:
     int fd_ = -1;
     bool regular_ = false;
     std::size_t size_ = 0;
+    std::optional<FileVersion> version_;
 };
 
 // Nearly every line is a record with a handle: room for them all at once. Room
@@ -804,8 +813,10 @@ void readTextInto(TextCursor::Refill refill, std::size_t total, ImportBuilder& b
 // Reads the file at path into the open world through builder; what follows the
 // read (a merge's root group) runs in `then`, under the same refusal.
 template <class Then>
-auto readFileInto(const std::string& path, ImportBuilder& builder, const ReadOptions& opt, Then&& then) {
+auto readFileInto(const std::string& path, ImportBuilder& builder, const ReadOptions& opt, Then&& then,
+                  std::optional<FileVersion>* version = nullptr) {
     FileBlocks file(path);
+    if (version) *version = file.version();
     if (!file.streamable() || looksLikeX(file.head(7))) {  // "xof ", after a byte-order mark if any
         FileText text(path);
         return refusedWhenFull([&] { return objectsLoaded(text.view(), opt); },
@@ -863,10 +874,17 @@ void readWorldText(TextCursor::Refill refill, std::size_t total, const std::stri
 
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                    int32_t mode) {
+    const std::string recorded = namerPath(linkTarget(path));
+    state().worldFiles.erase(recorded);
     ImportBuilder builder(needWorld());
-    readFileInto(path, builder, options(path, searchFolder, bitmapFolder, mode, false), [] {});
+    std::optional<FileVersion> version;
+    readFileInto(path, builder, options(path, searchFolder, bitmapFolder, mode, false), [] {}, &version);
+    pauseHereIfAsked("world-read");
     builder.commit();
     touchBindings();
+    // The version read, not what is at the path now: a save landing during the
+    // read is another version.
+    if (version) state().worldFiles[recorded] = *version;
 }
 
 int32_t addWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -174,7 +175,13 @@ public:
         std::optional<bool> swept;
         for (const auto& [h, file] : written_) {
             struct stat st {};
-            const bool there = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            const bool found = ::stat(file.c_str(), &st) == 0;
+            const int error = found ? 0 : errno;
+            // A check that cannot look says why, not that the file went.
+            if (error != 0 && error != ENOENT && error != ENOTDIR)
+                throw ApiError("cannot write " + path_ + ": cannot check " + file + ", which it names: " +
+                               std::generic_category().message(error));
+            const bool there = found && S_ISREG(st.st_mode);
             const auto [as, first] = named_.try_emplace(file, Numbers{st.st_dev, st.st_ino, false});
             if (as->second.placedHere && !swept) swept = batch.sweptIn(folderOf(file));
             if (there && !(as->second.placedHere && *swept) &&
@@ -816,7 +823,7 @@ private:
 
 }  // namespace
 
-void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
+void saveWorldFile(const std::string& path, int32_t group, int32_t flags, const FileVersion* expected) {
     // Through a link, the bitmaps folder goes beside the file the link names.
     const std::string target = linkTarget(path);
     std::error_code ec;
@@ -843,7 +850,18 @@ void saveWorldFile(const std::string& path, int32_t group, int32_t flags) {
         return writer.write([&](const std::string& text) { return sink(text.data(), text.size()); });
     });
     writer.checkNamedFiles(batch);
-    batch.place();
+    if (expected) batch.expect(path, *expected);
+    // What is at the path now is this save's, whatever fails after it went there.
+    const auto recordPlaced = [&] {
+        if (const auto placed = batch.placedVersion(target)) state().worldFiles[namerPath(target)] = *placed;
+    };
+    try {
+        batch.place();
+    } catch (...) {
+        recordPlaced();
+        throw;
+    }
+    recordPlaced();
     writer.checkNamedFiles(batch);
     writer.keepNewLightMapFiles();
 }

@@ -70,8 +70,10 @@ std::string suffixOfStaging(const std::string& name) {
 
 bool locksUnsupported(int error) {
     // ENOSYS from lustre mounted without flock, EOPNOTSUPP from others; 524 is
-    // the kernel's own ENOTSUPP, which some cluster file systems let through.
-    return error == ENOSYS || error == EOPNOTSUPP || error == 524;
+    // the kernel's own ENOTSUPP, which some cluster file systems let through;
+    // ENOLCK from a network share without a lock service (and from a kernel out
+    // of lock records, where going on unheld is as safe).
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOLCK || error == 524;
 }
 
 int lockFile(int fd, bool wait) {

@@ -29,8 +29,9 @@ std::string suffixOfAnchor(const std::string& anchor);
 // any other name.
 std::string suffixOfStaging(const std::string& name);
 
-// Whether a lock failed with this error because the file system keeps no locks
-// at all, rather than for a passing reason (ENOLCK, ENOMEM, a signal).
+// Whether a lock failed with this error because the file system cannot give one
+// (it keeps no locks, or a network share has no lock service), rather than for
+// a passing reason (ENOMEM, a signal).
 bool locksUnsupported(int error);
 
 // Locks fd exclusively, waiting for it when wait (a wait a signal cuts short is

@@ -194,6 +194,7 @@ struct Bitmap : Object {
 
     std::string name;          // absolute path without extension
     std::string resolvedPath;  // the file it was read from
+    std::string unusedFile;    // a picture that could not be used: the file its world named
     std::shared_ptr<Image> image;
     int32_t transparentIndex = -1;
     bool isLightMap = false;

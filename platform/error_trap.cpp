@@ -12,7 +12,7 @@ namespace {
 
 void plainErrorWindow(QWidget*) {
     prompts().msgBox("An unexpected error has occured.\n\n" + LastErrDescription, MsgButtons::OK,
-                     MsgIcon::Critical, "Error");
+                     MsgIcon::Critical, "Error", MsgResult::OK);
 }
 
 ErrorWindow g_window;

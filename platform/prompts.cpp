@@ -20,10 +20,10 @@ namespace {
 // started the program.
 class LoggingPrompts : public Prompts {
 public:
-    MsgResult msgBox(const std::string& text, MsgButtons buttons, MsgIcon,
-                     const std::string& title) override {
+    MsgResult msgBox(const std::string& text, MsgButtons, MsgIcon, const std::string& title,
+                     MsgResult defaultButton) override {
         log("message", title, text);
-        return defaultResult(buttons);
+        return defaultButton;
     }
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override {
@@ -64,13 +64,15 @@ private:
 
 std::unique_ptr<Prompts> makeDefault() {
     const char* mode = std::getenv("TALVORA_PROMPTS");
-    if (mode && std::strcmp(mode, "log") == 0) return std::make_unique<LoggingPrompts>();
+    if (mode && std::strcmp(mode, "log") == 0) return makeLoggingPrompts();
     return std::make_unique<QtPrompts>();
 }
 
 ServiceSlot<Prompts> g_prompts(&makeDefault);
 
 }  // namespace
+
+std::unique_ptr<Prompts> makeLoggingPrompts() { return std::make_unique<LoggingPrompts>(); }
 
 std::string Prompts::inputNumber(const std::string& prompt, const std::string& title,
                                  const std::string& defaultText) {

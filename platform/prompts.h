@@ -2,9 +2,12 @@
 // code asks here; the Qt implementation runs the dialogs, the scripted double in
 // the tests answers them, and TALVORA_PROMPTS=log answers each with its default
 // button and writes it to stderr (for tests that run the program as a child).
+// A message box's default button (what Return gives) is its first one unless
+// the caller names another: a question whose Yes destroys work defaults to No.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +36,8 @@ struct FileRequest {
 class Prompts {
 public:
     virtual ~Prompts() = default;
-    virtual MsgResult msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                             const std::string& title) = 0;
+    virtual MsgResult msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                             MsgResult defaultButton) = 0;
     // The typed text, or "" when cancelled.
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& defaultText) = 0;
@@ -59,10 +62,12 @@ public:
 };
 
 Prompts& prompts();
+// The prompts of TALVORA_PROMPTS=log, apart so they can be checked.
+std::unique_ptr<Prompts> makeLoggingPrompts();
 // Installs a replacement (nullptr = the default again); returns the previous one.
 Prompts* installPrompts(Prompts* p);
 
-// The default button of a box: the first one.
+// The first button of a box, its default unless the caller names another.
 MsgResult defaultResult(MsgButtons buttons);
 // What closing a box without choosing gives: Cancel where there is one.
 MsgResult escapeResult(MsgButtons buttons);
@@ -70,7 +75,13 @@ bool offers(MsgButtons buttons, MsgResult result);
 
 inline MsgResult msgBox(const std::string& text, MsgButtons buttons = MsgButtons::OK,
                         MsgIcon icon = MsgIcon::None, const std::string& title = kAppTitle) {
-    return prompts().msgBox(text, buttons, icon, title);
+    return prompts().msgBox(text, buttons, icon, title, defaultResult(buttons));
+}
+
+// A box whose default button is defaultButton, one of those it offers.
+inline MsgResult msgBoxDefault(const std::string& text, MsgButtons buttons, MsgIcon icon, MsgResult defaultButton,
+                               const std::string& title = kAppTitle) {
+    return prompts().msgBox(text, buttons, icon, title, defaultButton);
 }
 
 inline int showModal(QDialog& dialog) { return prompts().showModal(dialog); }

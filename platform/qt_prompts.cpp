@@ -48,11 +48,11 @@ QMessageBox::StandardButton qtButton(MsgResult r) {
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgButtons buttons,
-                                            MsgIcon icon, const std::string& title) {
+std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                            const std::string& title, MsgResult defaultButton) {
     auto box = std::make_unique<QMessageBox>(qtIcon(icon), qs(title), qs(text), qtButtons(buttons),
                                              QApplication::activeWindow());
-    box->setDefaultButton(qtButton(defaultResult(buttons)));
+    box->setDefaultButton(qtButton(offers(buttons, defaultButton) ? defaultButton : defaultResult(buttons)));
     // A Yes/No box cannot be closed without an answer.
     if (buttons != MsgButtons::YesNo) box->setEscapeButton(qtButton(escapeResult(buttons)));
     return box;
@@ -83,9 +83,9 @@ std::unique_ptr<FileDialog> makeFileDialog(const FileRequest& request, FileMode 
     return dialog;
 }
 
-MsgResult QtPrompts::msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                            const std::string& title) {
-    auto box = makeMessageBox(text, buttons, icon, title);
+MsgResult QtPrompts::msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                            MsgResult defaultButton) {
+    auto box = makeMessageBox(text, buttons, icon, title, defaultButton);
     box->exec();
     const auto clicked = box->standardButton(box->clickedButton());
     if (clicked == QMessageBox::NoButton) return escapeResult(buttons);

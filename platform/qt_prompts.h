@@ -14,8 +14,8 @@ class FileDialog;
 
 class QtPrompts : public Prompts {
 public:
-    MsgResult msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                     const std::string& title) override;
+    MsgResult msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                     MsgResult defaultButton) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     std::string inputNumber(const std::string& prompt, const std::string& title,
@@ -29,8 +29,8 @@ public:
 };
 
 // The dialogs as QtPrompts builds them, apart so they can be checked unshown.
-std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgButtons buttons,
-                                            MsgIcon icon, const std::string& title);
+std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                            const std::string& title, MsgResult defaultButton);
 MsgResult resultOfButton(int standardButton);
 std::unique_ptr<QInputDialog> makeNumberInputDialog(const std::string& prompt, const std::string& title,
                                                     const std::string& defaultText);

@@ -58,6 +58,20 @@ ScriptedPrompts& ScriptedPrompts::answer(MsgResult result, std::function<void()>
     return *this;
 }
 
+ScriptedPrompts& ScriptedPrompts::answerReturn() {
+    Answer a{PromptKind::Message, MsgResult::OK, {}, {}, {}, {}, {}};
+    a.key = Answer::Key::Return;
+    script_.push_back(std::move(a));
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::answerEscape() {
+    Answer a{PromptKind::Message, MsgResult::OK, {}, {}, {}, {}, {}};
+    a.key = Answer::Key::Escape;
+    script_.push_back(std::move(a));
+    return *this;
+}
+
 ScriptedPrompts& ScriptedPrompts::answerInput(std::string text) {
     script_.push_back({PromptKind::Input, MsgResult::OK, std::move(text), {}, {}, {}, {}});
     return *this;
@@ -118,10 +132,19 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::take(const ShownPrompt& 
     return a;
 }
 
-MsgResult ScriptedPrompts::msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                  const std::string& title) {
-    const auto a = take({PromptKind::Message, title, text, buttons, icon});
+MsgResult ScriptedPrompts::msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                                  MsgResult defaultButton) {
+    ShownPrompt prompt{PromptKind::Message, title, text, buttons, icon};
+    prompt.defaultButton = defaultButton;
+    const auto a = take(prompt);
     if (!a) return escapeResult(buttons);
+    if (!offers(buttons, defaultButton)) {
+        ADD_FAILURE() << "The default button " << resultName(defaultButton) << " is not one of the box: [" << title
+                      << "] " << text;
+        return escapeResult(buttons);
+    }
+    if (a->key == Answer::Key::Return) return defaultButton;
+    if (a->key == Answer::Key::Escape) return escapeResult(buttons);
     if (!offers(buttons, a->result)) {
         ADD_FAILURE() << "The script answered " << resultName(a->result)
                       << " to a box without that button: [" << title << "] " << text;

@@ -27,6 +27,7 @@ struct ShownPrompt {
     std::string text;   // a window's objectName for Window and Menu
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
+    MsgResult defaultButton = MsgResult::OK;  // what Return gives in a message box
     int32_t initialColour = 0;        // what a colour dialog opened with
     std::vector<std::string> items;  // objectNames of a menu's visible items, in order
     std::string filter;               // a file dialog's filter
@@ -43,6 +44,9 @@ public:
     ScriptedPrompts& answer(MsgResult result);
     // The same; whileShown runs while the box is up, before the answer is given.
     ScriptedPrompts& answer(MsgResult result, std::function<void()> whileShown);
+    // A message box answered by Return (its default button) or by Escape.
+    ScriptedPrompts& answerReturn();
+    ScriptedPrompts& answerEscape();
     ScriptedPrompts& answerInput(std::string text);  // "" = cancelled
     ScriptedPrompts& answerOpenFile(std::string path);  // "" = cancelled
     // Answers an open dialog that lets several files be chosen (empty = cancelled).
@@ -63,8 +67,8 @@ public:
     const std::vector<ShownPrompt>& shown() const { return shown_; }
     std::size_t pendingAnswers() const { return script_.size(); }
 
-    MsgResult msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                     const std::string& title) override;
+    MsgResult msgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                     MsgResult defaultButton) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     std::string openFileName(const FileRequest& request) override;
@@ -84,6 +88,7 @@ private:
         std::function<void()> whileShown;
         std::vector<std::string> files;
         bool keepInitial = false;
+        enum class Key { None, Return, Escape } key = Key::None;  // a message box answered by a key
     };
     // The next answer when it is of this kind; reports the prompt otherwise.
     std::optional<Answer> take(const ShownPrompt& prompt);

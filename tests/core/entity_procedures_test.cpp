@@ -55,12 +55,12 @@ TEST_F(EntityProcedures, BitmapFileNameFromTheFullEngineName) {
     EXPECT_EQ(Globals::GetBitmapFileName(bmp), "Wall");
     EXPECT_EQ(Globals::FindBitmapFilePath(bmp), (deep / "Wall.Jpg").string());
 
-    // Neither: the name's last component with ".bmp", whatever the current folder holds.
+    // Neither: the name of the file it was read from, whatever the current folder holds.
     fs::remove(deep / "Wall.Jpg");
     writeBmp(dir_ / "elsewhere" / "Wall.bmp");
     fs::path before = fs::current_path();
     fs::current_path(dir_ / "elsewhere");
-    EXPECT_EQ(Globals::GetBitmapFileName(bmp), "Wall.bmp");
+    EXPECT_EQ(Globals::GetBitmapFileName(bmp), "Wall.BMP");
     EXPECT_EQ(Globals::FindBitmapFilePath(bmp), "");
     fs::current_path(before);
 }

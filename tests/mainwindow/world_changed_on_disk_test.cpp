@@ -3,6 +3,7 @@
 // keeps the other version unless told to replace it. Another editor's save is
 // made here on the file itself, the way each kind of writer leaves it.
 #include "EditorFixture.h"
+#include "held_at.h"
 
 #include "core/Globals.h"
 #include "ombrel.h"
@@ -85,6 +86,16 @@ protected:
         return readAll(path);
     }
 
+    enum class Answer { Return, Escape, No, Yes };
+    void answerBy(Answer answer) {
+        switch (answer) {
+        case Answer::Return: platform_.prompts.answerReturn(); break;
+        case Answer::Escape: platform_.prompts.answerEscape(); break;
+        case Answer::No: platform_.prompts.answer(MsgResult::No); break;
+        case Answer::Yes: platform_.prompts.answer(MsgResult::Yes); break;
+        }
+    }
+
     std::size_t MessagesShown() const {
         std::size_t n = 0;
         for (const auto& p : platform_.prompts.shown()) n += p.kind == PromptKind::Message;
@@ -112,10 +123,11 @@ TEST_F(WorldChangedOnDiskTest, ASaveOverAnotherVersionAsksAndKeepsItUnlessToldTo
     for (const Case& c : cases)
         // The other editor saves after this one opened the file, or after this one saved it.
         for (const bool savedHereFirst : {false, true})
-            for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
-                if (!c.asks && answer == MsgResult::No) continue;
+            // Return and Escape keep the other version as No does: only Yes replaces it.
+            for (const Answer answer : {Answer::Return, Answer::Escape, Answer::No, Answer::Yes}) {
+                if (!c.asks && answer != Answer::Yes) continue;
                 SCOPED_TRACE(std::string(c.name) + (savedHereFirst ? ", saved here first" : "") + ", answered " +
-                             (answer == MsgResult::Yes ? "yes" : "no"));
+                             std::to_string(static_cast<int>(answer)));
                 writeAll(path, original);
                 f.LoadWorld(path);
                 ASSERT_TRUE(f.WorldLoaded);
@@ -127,7 +139,7 @@ TEST_F(WorldChangedOnDiskTest, ASaveOverAnotherVersionAsksAndKeepsItUnlessToldTo
                 const std::string other = changeFile(c.change, path, theirs);
 
                 const std::size_t before = MessagesShown();
-                if (c.asks) platform_.prompts.answer(answer);
+                if (c.asks) answerBy(answer);
                 const bool saved = f.mnuSave_Click();
                 ASSERT_EQ(MessagesShown(), before + (c.asks ? 1 : 0));
                 if (c.asks) {
@@ -135,10 +147,11 @@ TEST_F(WorldChangedOnDiskTest, ASaveOverAnotherVersionAsksAndKeepsItUnlessToldTo
                     EXPECT_EQ(question.text, kChanged + path);
                     EXPECT_EQ(question.buttons, MsgButtons::YesNo);
                     EXPECT_EQ(question.icon, MsgIcon::Question);
+                    EXPECT_EQ(question.defaultButton, MsgResult::No);
                 }
                 EXPECT_TRUE(f.WorldLoaded);
                 EXPECT_NE(OMBREL_group_get_using_name("mine"), 0);
-                if (c.asks && answer == MsgResult::No) {
+                if (c.asks && answer != Answer::Yes) {
                     EXPECT_FALSE(saved);
                     EXPECT_EQ(readAll(path), other);
                 } else {
@@ -176,6 +189,7 @@ TEST_F(WorldChangedOnDiskTest, ClosingAndSaveAsOntoTheFileAskTheSame) {
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown[shown.size() - 3].text, kChanged + path);
     EXPECT_EQ(shown[shown.size() - 3].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(shown[shown.size() - 3].defaultButton, MsgResult::No);
     EXPECT_EQ(shown.back().text, kChanged + path);
     EXPECT_FALSE(holds(path, "theirs"));
     EXPECT_TRUE(holds(path, "box"));
@@ -184,6 +198,59 @@ TEST_F(WorldChangedOnDiskTest, ClosingAndSaveAsOntoTheFileAskTheSame) {
     platform_.prompts.answer(MsgResult::Yes);
     EXPECT_TRUE(f.close());
     EXPECT_EQ(platform_.prompts.shown().back().text, "Save changes?");
+}
+
+// Another editor's save renamed over the file while this one opens it, or
+// while this one's long save writes the world: the version this editor read is
+// the one it replaces, so the other is asked about and stays unless the user
+// says Yes.
+TEST_F(WorldChangedOnDiskTest, AnotherSaveLandingDuringTheOpenOrTheSaveIsAskedAbout) {
+    const std::string theirs = TheirWorld();
+    const std::string path = SaveSmallWorldFile("shared.wld");
+    const std::string original = readAll(path);
+    const fs::path folder = fs::path(path).parent_path();
+    const auto renameOver = [&] {
+        writeAll(path + ".theirs", theirs);
+        fs::rename(path + ".theirs", path);
+    };
+    Form1& f = StartEditor();
+    for (const char* step : {"world-read", "world-staged"}) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(step) + (replace ? ", answered yes" : ", answered by Return"));
+            writeAll(path, original);
+            const bool duringOpen = std::string(step) == "world-read";
+            if (duringOpen)
+                EXPECT_TRUE(whileHeldAt(step, folder, renameOver, [&] { f.LoadWorld(path); }));
+            else
+                f.LoadWorld(path);
+            ASSERT_TRUE(f.WorldLoaded);
+            EXPECT_NE(OMBREL_group_get_using_name("box"), 0) << "the world opened is the one read";
+            OMBREL_group_set_father_group(OMBREL_group_create("mine"), Globals::RootGrp);
+
+            const std::size_t before = MessagesShown();
+            if (replace)
+                platform_.prompts.answer(MsgResult::Yes);
+            else
+                platform_.prompts.answerReturn();
+            bool saved = false;
+            if (duringOpen)
+                saved = f.mnuSave_Click();
+            else
+                EXPECT_TRUE(whileHeldAt(step, folder, renameOver, [&] { saved = f.mnuSave_Click(); }));
+            ASSERT_EQ(MessagesShown(), before + 1);
+            EXPECT_EQ(platform_.prompts.shown().back().text, kChanged + path);
+            EXPECT_EQ(saved, replace);
+            EXPECT_EQ(holds(path, "mine"), replace);
+            if (!replace) {
+                EXPECT_EQ(readAll(path), theirs);
+                // The next save asks again, until it is told to replace.
+                platform_.prompts.answer(MsgResult::Yes);
+            }
+            EXPECT_TRUE(f.mnuSave_Click());
+            EXPECT_TRUE(holds(path, "mine"));
+            f.UnloadWorld();
+        }
+    }
 }
 
 }  // namespace

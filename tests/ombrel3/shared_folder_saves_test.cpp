@@ -533,9 +533,10 @@ std::vector<std::string> hiddenIn(const fs::path& folder) {
     return hidden;
 }
 
-// A save whose lock fails for a passing reason (the kernel short of lock records
-// or of memory, signals cutting every wait short) fails with that reason before
-// it writes anything. Where locks are not kept at all, a save goes on unheld: a
+// A save whose lock fails for a passing reason (the kernel short of memory,
+// signals cutting every wait short) fails with that reason before it writes
+// anything. Where locks cannot be had (none kept, or a network share without a
+// lock service: ENOLCK), a save goes on unheld: a
 // sweep that cannot test its lock leaves all of it, and one that could (where
 // only the saving process sees no locks) takes it for dead and its maps' names,
 // with its world's temporary: the save, resumed, finds out and fails, and
@@ -554,7 +555,6 @@ TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
         int numbersReused = 0;  // of the other's maps, how many get numbers the swept ones had
     };
     const Case cases[] = {
-        {"no lock records left", "ENOLCK", nullptr, ENOLCK, nullptr, false, false},
         {"no memory left", "ENOMEM", nullptr, ENOMEM, nullptr, false, false},
         {"every wait cut short", "EINTR", nullptr, EINTR, nullptr, false, false},
         {"no locks, as only the saving process sees it", "EOPNOTSUPP", nullptr, 0, "fresh-placed", false, false},
@@ -566,6 +566,12 @@ TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
          "EOPNOTSUPP", nullptr, 0, "fresh-placed", false, false, kMaps / 2},
         {"no locks kept (EOPNOTSUPP)", "EOPNOTSUPP", "EOPNOTSUPP", 0, "fresh-placed", true, true},
         {"no locks kept (ENOSYS)", "ENOSYS", "ENOSYS", 0, "namer-written", true, true},
+        {"no lock service (ENOLCK)", "ENOLCK", "ENOLCK", 0, "fresh-placed", true, true},
+        {"no lock service (ENOLCK); held once its world was written", "ENOLCK", "ENOLCK", 0, "namer-written", true,
+         true},
+        {"no lock service, as only the saving process sees it", "ENOLCK", nullptr, 0, "fresh-placed", false, false},
+        {"no lock service, as only the saving process sees it; held once its world was written", "ENOLCK", nullptr,
+         0, "namer-written", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -635,21 +641,28 @@ TEST_F(SharedFolderSaves, ASaveWhoseLockFailsNeverNamesAnotherSavesMaps) {
 
 // A map the world names that another program removes or replaces while the
 // world is being written fails the save, saying which, though the world went in
-// place: it does not name the maps as the save made them.
+// place: it does not name the maps as the save made them. A map the check
+// cannot look at fails it with the check's own reason.
 TEST_F(SharedFolderSaves, AMapTakenWhileItsWorldIsWrittenFailsTheSave) {
     struct Case {
         const char* what;
         std::function<void(const fs::path& map)> take;
-        const char* said;
+        std::string said;
     };
     const Case cases[] = {
-        {"removed", [](const fs::path& map) { fs::remove(map); }, "removed"},
+        {"removed", [](const fs::path& map) { fs::remove(map); }, "LIGHTMAP_2.bmp, which it names, was removed"},
         {"replaced",
          [](const fs::path& map) {
              writeText(map.string() + ".new", "BM another's");
              fs::rename(map.string() + ".new", map);
          },
-         "replaced"},
+         "LIGHTMAP_2.bmp, which it names, was replaced"},
+        {"a link to itself put in its place",
+         [](const fs::path& map) {
+             fs::remove(map);
+             fs::create_symlink(map.filename(), map);
+         },
+         std::string("LIGHTMAP_2.bmp, which it names: ") + std::strerror(ELOOP)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -675,7 +688,7 @@ TEST_F(SharedFolderSaves, AMapTakenWhileItsWorldIsWrittenFailsTheSave) {
         EXPECT_FALSE(endedWell(saver));
         EXPECT_TRUE(fs::exists(world));
         const std::string error = readText(said.string());
-        EXPECT_NE(error.find("LIGHTMAP_2.bmp, which it names, was " + std::string(c.said)), std::string::npos) << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -229,7 +231,7 @@ TEST_F(PromptsTest, MessageBoxesHaveTheClassicButtonsIconsAndTitle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.buttons));
-        const auto box = makeMessageBox("text", c.buttons, c.icon, "Error");
+        const auto box = makeMessageBox("text", c.buttons, c.icon, "Error", defaultResult(c.buttons));
         EXPECT_EQ(box->standardButtons(), c.qtButtons);
         EXPECT_EQ(box->icon(), c.qtIcon);
         EXPECT_EQ(box->windowTitle(), "Error");
@@ -242,6 +244,54 @@ TEST_F(PromptsTest, MessageBoxesHaveTheClassicButtonsIconsAndTitle) {
     EXPECT_EQ(resultOfButton(QMessageBox::No), MsgResult::No);
     EXPECT_EQ(resultOfButton(QMessageBox::Ok), MsgResult::OK);
     EXPECT_EQ(resultOfButton(QMessageBox::Cancel), MsgResult::Cancel);
+}
+
+// Return gives the button the caller named default, on screen, in the scripted
+// double and in the child-process mode alike; Escape gives the box's own answer.
+TEST_F(PromptsTest, ReturnGivesTheNamedDefaultButtonAndEscapeTheEscapeAnswer) {
+    struct Case {
+        MsgButtons buttons;
+        MsgResult defaultButton;
+        Qt::Key key;
+        MsgResult expected;
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNo, MsgResult::Yes, Qt::Key_Return, MsgResult::Yes},
+        {MsgButtons::YesNo, MsgResult::No, Qt::Key_Return, MsgResult::No},
+        {MsgButtons::YesNo, MsgResult::No, Qt::Key_Escape, MsgResult::No},
+        {MsgButtons::YesNoCancel, MsgResult::No, Qt::Key_Return, MsgResult::No},
+        {MsgButtons::YesNoCancel, MsgResult::Cancel, Qt::Key_Return, MsgResult::Cancel},
+        {MsgButtons::YesNoCancel, MsgResult::No, Qt::Key_Escape, MsgResult::Cancel},
+        {MsgButtons::OKCancel, MsgResult::Cancel, Qt::Key_Return, MsgResult::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + " key " + std::to_string(c.key));
+        const auto box = makeMessageBox("Replace?", c.buttons, MsgIcon::Question, "T", c.defaultButton);
+        EXPECT_EQ(resultOfButton(box->standardButton(box->defaultButton())), c.defaultButton);
+
+        QtPrompts onScreen;
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown) return;
+            pressed = true;
+            QTest::keyClick(shown, c.key);
+        });
+        EXPECT_EQ(onScreen.msgBox("Replace?", c.buttons, MsgIcon::Question, "T", c.defaultButton), c.expected);
+        EXPECT_TRUE(pressed);
+
+        ScriptedPrompts script;
+        if (c.key == Qt::Key_Return)
+            script.answerReturn();
+        else
+            script.answerEscape();
+        EXPECT_EQ(msgBoxDefault("Replace?", c.buttons, MsgIcon::Question, c.defaultButton), c.expected);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].defaultButton, c.defaultButton);
+        if (c.key == Qt::Key_Return)
+            EXPECT_EQ(makeLoggingPrompts()->msgBox("Replace?", c.buttons, MsgIcon::Question, "T", c.defaultButton),
+                      c.expected);
+    }
 }
 
 TEST_F(PromptsTest, TheNumberInputBoxRefusesKeysThatLeaveNoNumber) {
