@@ -49,7 +49,8 @@
    would, at a cost linear in what it copies: the world's names are read once.
    It writes the copies' handles to copies and returns how many it made; a
    handle that is no group stops it there with the last error set (the copies
-   made before it stay); -1 for a count below 0 or a list missing. */
+   made before it stay), and so does memory running out ("not enough memory"),
+   which leaves no copy half made; -1 for a count below 0 or a list missing. */
 /* OMBREL_ext_log writes a line of the host's into the engine's log, as the
    engine writes its own (to the log callback, and to standard error while the
    log window shows); level 1 tells, 2 is an error. -1 for a missing text. */

@@ -3,6 +3,9 @@
 #include "lightmap_helpers.h"
 #include "world_file_helpers.h"
 
+#include "../support/EnvVariable.h"
+
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -74,6 +77,61 @@ TEST_F(ObjectRoom, CopiesAreRefusedWholeOneObjectShortAndMadeAtTheirCount) {
         EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
         OMBREL_group_delete_members(copy);
     }
+}
+
+// Memory running out at any object of a copy leaves no part of that copy in the
+// world: the call says so, and the copies finished before it stay whole.
+TEST_F(ObjectRoom, MemoryRunningOutPartWayLeavesNoCopyHalfMade) {
+    struct Case {
+        const char* name;
+        int64_t needed;  // what one copy makes
+        int32_t copies;  // how many the call makes
+        std::function<int32_t(int32_t, std::vector<int32_t>&)> copy;  // the copies made
+    };
+    const auto one = [](int32_t (*make)(int32_t)) {
+        return [make](int32_t g, std::vector<int32_t>& made) {
+            if (const int32_t c = make(g)) made.push_back(c);
+            return static_cast<int32_t>(made.size());
+        };
+    };
+    const Case cases[] = {
+        {"duplicate", 12, 1, one(OMBREL_group_duplicate_tree)},
+        {"reduced", 12, 1, one([](int32_t g) { return OMBREL_group_create_reduced_copy(g, 0.001); })},
+        {"triangles", 21, 1, one(OMBREL_group_create_copy_made_of_triangles)},
+        {"two duplicates", 12, 2,
+         [](int32_t g, std::vector<int32_t>& made) {
+             const int32_t both[2] = {g, g};
+             made.assign(2, 0);
+             const int32_t n = OMBREL_ext_group_duplicate_trees(both, 2, made.data());
+             made.resize(static_cast<std::size_t>(std::max(n, 0)));
+             return n;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int64_t n = 1; n <= c.needed * c.copies; ++n) {
+            SCOPED_TRACE(std::string(c.name) + ", object " + std::to_string(n));
+            const int64_t room = OMBREL_ext_get_object_room();
+            const int32_t groups = groupCount();
+            std::vector<int32_t> made;
+            {
+                const EnvVariable shortage("OMBREL_ALLOC_FAILS", std::to_string(n).c_str());
+                c.copy(top, made);
+            }
+            EXPECT_NE(lastError().find("not enough memory"), std::string::npos) << lastError();
+            const int64_t whole = (n - 1) / c.needed;  // the copies finished before the shortage
+            ASSERT_EQ(static_cast<int64_t>(made.size()), whole);
+            EXPECT_EQ(OMBREL_ext_get_object_room(), room - whole * c.needed);
+            EXPECT_EQ(groupCount(), groups + whole);
+            for (int32_t copy : made) {
+                EXPECT_EQ(OMBREL_group_get_number_of_polygons(copy), OMBREL_group_get_number_of_polygons(top));
+                OMBREL_group_delete_members(copy);
+            }
+            EXPECT_EQ(OMBREL_ext_get_object_room(), room);
+        }
+    }
+    // Without the shortage asked for, the same copy is made whole.
+    const int32_t copy = OMBREL_group_duplicate_tree(top);
+    EXPECT_NE(copy, 0) << lastError();
 }
 
 TEST_F(ObjectRoom, OneObjectPastTheLimitIsAFullWorldNeverAShortageOfMemory) {
