@@ -18,7 +18,7 @@ OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search
                                             int32_t mode) {
     return guarded(__func__, -1, [&] {
         state().lastLoad = {};
-        closeWorld();
+        closeWorld(Afterwards::Load);
         state().world = std::make_unique<World>();
         state().world->searchFolder = text(search_folder);
         state().world->bitmapFolder = text(bitmap_folder);
@@ -26,7 +26,7 @@ OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search
         try {
             readWorldFile(text(file), text(search_folder), text(bitmap_folder), mode);
         } catch (...) {
-            closeWorld();
+            closeWorld(Afterwards::Empty);  // refused: nothing takes the memory again
             throw;
         }
         return 0;
