@@ -1,6 +1,7 @@
 // World files: load, merge, save.
 #include "api_support.h"
 #include "io_world.h"
+#include "world_object_tally.h"
 
 #include "ombrel_engine.h"
 #include "ombrel_ext.h"
@@ -29,6 +30,21 @@ OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search
             closeWorld(Afterwards::Empty);  // refused: nothing takes the memory again
             throw;
         }
+        return 0;
+    });
+}
+
+OMBREL_API int32_t OMBREL_ext_tally_world_file(const char* file, const char* group_name, int64_t* tally,
+                                              int32_t count) {
+    return guarded(__func__, -1, [&] {
+        if (text(file).empty()) throw ApiError("no file given");
+        if (count < 0 || (count > 0 && !tally)) throw ApiError("no tally given");
+        WorldTally t;
+        if (!tallyWorldFile(text(file), text(group_name), t)) return 1;
+        const int64_t values[] = {static_cast<int64_t>(t.objects), static_cast<int64_t>(t.cameras),
+                                  static_cast<int64_t>(t.lights[0]), static_cast<int64_t>(t.lights[1]),
+                                  static_cast<int64_t>(t.groupsNamed)};
+        std::copy_n(values, std::min<int32_t>(count, 5), tally);
         return 0;
     });
 }

@@ -17,6 +17,12 @@ namespace ombrel {
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                    int32_t mode);
 
+// The tally of a world file in our text format, read without building anything
+// (tallyOf); false for an .x file, whose objects are known only once built.
+// Throws ApiError for a file that cannot be read.
+struct WorldTally;
+bool tallyWorldFile(const std::string& path, std::string_view groupName, WorldTally& tally);
+
 // Merges a file into the open world and returns the root group of what was added
 // (father 0, its location at `location`). Throws ApiError; the world is unchanged then.
 int32_t addWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,

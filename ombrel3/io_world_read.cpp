@@ -784,6 +784,15 @@ void readWorldText(TextCursor::Refill refill, std::size_t total, const std::stri
     touchBindings();
 }
 
+bool tallyWorldFile(const std::string& path, std::string_view groupName, WorldTally& tally) {
+    FileBlocks file(path);
+    // A pipe is read once, by the load.
+    if (!file.streamable() || looksLikeX(file.head(7))) return false;
+    TextCursor in([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), path);
+    tally = tallyOf(in, groupName);
+    return true;
+}
+
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                    int32_t mode) {
     ImportBuilder builder(needWorld());

@@ -3,6 +3,7 @@
 #include "io_x.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace ombrel {
@@ -27,6 +28,29 @@ std::size_t objectsMade(TextCursor& in) {
         count += makesObject(kind) ? 1 : 0;
     }
     return count;
+}
+
+WorldTally tallyOf(TextCursor& in, std::string_view groupName) {
+    WorldTally tally;
+    while (in.nextLine()) {
+        const std::string_view kind = in.word();
+        if (kind == "end") break;
+        if (!makesObject(kind)) continue;
+        ++tally.objects;
+        if (kind == "camera") {
+            ++tally.cameras;
+        } else if (kind == "light") {
+            // light <id> "<name>" save <f> pos <x y z> dir <x y z> rgb <r g b> <5 numbers> <type> ...
+            in.word();
+            in.quoted();
+            for (int i = 0; i < 19; ++i) in.word();
+            ++tally.lights[in.integer(INT32_MIN, INT32_MAX) & 1];
+        } else if (kind == "group") {
+            in.word();
+            tally.groupsNamed += in.quoted() == groupName ? 1 : 0;
+        }
+    }
+    return tally;
 }
 
 std::size_t objectsIn(std::string_view text) {

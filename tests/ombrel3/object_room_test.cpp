@@ -134,6 +134,47 @@ TEST_F(ObjectRoom, MemoryRunningOutPartWayLeavesNoCopyHalfMade) {
     EXPECT_NE(copy, 0) << lastError();
 }
 
+// A world file's tally, read without building anything, counts what its load
+// makes, with its cameras, its lights by the parity of their type and its
+// groups of a name; an .x file is known only once built.
+TEST_F(ObjectRoom, AWorldFilesTallyCountsWhatItsLoadMakesByKind) {
+    FileFolder folder;
+    const int32_t inner = OMBREL_group_create("the_world");
+    OMBREL_group_set_father_group(inner, top);
+    OMBREL_camera_set_save_flag(OMBREL_camera_create("lens"), 1);
+    OMBREL_camera_set_save_flag(OMBREL_camera_create("wide"), 1);
+    const double at[3] = {1, 2, 3};
+    for (const int32_t type : {0, 1, 3, -1, 2}) {
+        const int32_t light = OMBREL_light_create("lamp", at);
+        OMBREL_light_set_type_of_light(light, type);
+        OMBREL_light_set_save_flag(light, 1);
+    }
+    const std::string path = folder.file("lit.wld");
+    ASSERT_EQ(OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
+
+    int64_t tally[5] = {};
+    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "the_world", tally, 5), 0) << lastError();
+    EXPECT_EQ(tally[1], 2);
+    EXPECT_EQ(tally[2], 2);  // types 0 and 2
+    EXPECT_EQ(tally[3], 3);  // types 1, 3 and -1
+    EXPECT_EQ(tally[4], 2);  // the root and the group inside it
+    int64_t named[5] = {};
+    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "house", named, 5), 0);
+    EXPECT_EQ(named[4], 1);
+    EXPECT_EQ(named[0], tally[0]);
+
+    ASSERT_EQ(OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR), 0);
+    const int64_t empty = OMBREL_ext_get_object_room();
+    ASSERT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+    EXPECT_EQ(empty - OMBREL_ext_get_object_room(), tally[0]) << "the tally is what the load makes";
+
+    const std::string mesh = folder.file("tri.x");
+    writeText(mesh, "xof 0303txt 0032\nMesh tri {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n");
+    EXPECT_EQ(OMBREL_ext_tally_world_file(mesh.c_str(), "the_world", tally, 5), 1);
+    EXPECT_EQ(OMBREL_ext_tally_world_file(folder.file("missing.wld").c_str(), "the_world", tally, 5), -1);
+    EXPECT_NE(lastError().find("missing.wld"), std::string::npos) << lastError();
+}
+
 TEST_F(ObjectRoom, OneObjectPastTheLimitIsAFullWorldNeverAShortageOfMemory) {
     OMBREL_ext_limit_object_room(1);
     const int32_t first = OMBREL_group_create("one");
