@@ -110,10 +110,11 @@ int32_t existingRootGrp() { return OMBREL_group_get_using_name(kRootGroupName); 
 // What an Open of the file makes in all, the editor's own objects with the
 // file's (a root group where the file has none, a marker for each camera and
 // light, the view cameras), from the engine's tally before anything is built;
-// -1 where only the load can tell (an .x file, a file the load will refuse).
+// -1 where it surely fits (not counted: the load makes no count either) or only
+// the load can tell (an .x file, a file the load will refuse).
 int64_t OpenObjectsOf(const std::string& file) {
     int64_t tally[5] = {};
-    if (OMBREL_ext_tally_world_file(file.c_str(), kRootGroupName, tally, 5) != 0) return -1;
+    if (OMBREL_ext_tally_world_file(file.c_str(), kRootGroupName, 1 + kViewCameras, tally, 5) != 0) return -1;
     return tally[0] + (tally[4] == 0 ? 1 : 0) + tally[1] * entities::MarkerObjects(entities::CameraShape()) +
            tally[2] * entities::MarkerObjects(LightGrp::ShapeFor(0)) +
            tally[3] * entities::MarkerObjects(LightGrp::ShapeFor(1)) + kViewCameras;
@@ -189,16 +190,15 @@ void Form1::LoadWorld(const std::string& FileName) {
     QCoreApplication::processEvents();
     // A world that cannot hold the editor's own objects beside the file's is
     // refused before the load builds it, with what the whole Open needs; the
-    // world held until now goes first, as it would for the load.
-    if (const int64_t whole = OpenObjectsOf(FileName); whole >= 0) {
-        OMBREL_engine_load_world(nullptr, nullptr, nullptr, kLoadEditor);
-        if (OMBREL_ext_check_room(whole) != 0) {
-            OMBREL_engine_close();
-            mnuCloseFile_Click();
-            wait.end();
-            core::RoomForObjects(whole);
-            return;
-        }
+    // world held until now goes first, as it would for the load, so that the
+    // room is the load's.
+    OMBREL_engine_load_world(nullptr, nullptr, nullptr, kLoadEditor);
+    if (const int64_t whole = OpenObjectsOf(FileName); whole >= 0 && OMBREL_ext_check_room(whole) != 0) {
+        OMBREL_engine_close();
+        mnuCloseFile_Click();
+        wait.end();
+        core::RoomForObjects(whole);
+        return;
     }
     const std::string bitmaps = GetFolderOfPath(FileName) + "bitmaps";
     if (OMBREL_engine_load_world(FileName.c_str(), "", bitmaps.c_str(), kLoadEditor) == -1) {

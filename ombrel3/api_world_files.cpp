@@ -34,13 +34,17 @@ OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search
     });
 }
 
-OMBREL_API int32_t OMBREL_ext_tally_world_file(const char* file, const char* group_name, int64_t* tally,
-                                              int32_t count) {
+OMBREL_API int32_t OMBREL_ext_tally_world_file(const char* file, const char* group_name, int64_t spare,
+                                              int64_t* tally, int32_t count) {
     return guarded(__func__, -1, [&] {
         if (text(file).empty()) throw ApiError("no file given");
         if (count < 0 || (count > 0 && !tally)) throw ApiError("no tally given");
         WorldTally t;
-        if (!tallyWorldFile(text(file), text(group_name), t)) return 1;
+        switch (tallyWorldFile(text(file), text(group_name), static_cast<std::size_t>(std::max<int64_t>(spare, 0)), t)) {
+        case Tallied::OnlyOnceBuilt: return 1;
+        case Tallied::SurelyFits: return 2;
+        case Tallied::Counted: break;
+        }
         const int64_t values[] = {static_cast<int64_t>(t.objects), static_cast<int64_t>(t.cameras),
                                   static_cast<int64_t>(t.lights[0]), static_cast<int64_t>(t.lights[1]),
                                   static_cast<int64_t>(t.groupsNamed)};

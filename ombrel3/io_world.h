@@ -18,10 +18,12 @@ void readWorldFile(const std::string& path, const std::string& searchFolder, con
                    int32_t mode);
 
 // The tally of a world file in our text format, read without building anything
-// (tallyOf); false for an .x file, whose objects are known only once built.
+// (tallyOf), where it may make more objects than the room holds less spare; a
+// load of the same file right after takes that count instead of counting again.
 // Throws ApiError for a file that cannot be read.
 struct WorldTally;
-bool tallyWorldFile(const std::string& path, std::string_view groupName, WorldTally& tally);
+enum class Tallied { Counted, SurelyFits, OnlyOnceBuilt };
+Tallied tallyWorldFile(const std::string& path, std::string_view groupName, std::size_t spare, WorldTally& tally);
 
 // Merges a file into the open world and returns the root group of what was added
 // (father 0, its location at `location`). Throws ApiError; the world is unchanged then.

@@ -617,9 +617,8 @@ public:
     explicit FileBlocks(const std::string& path) : path_(path) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) throw ApiError("cannot open " + path);
-        struct stat st {};
-        regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-        size_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
+        regular_ = ::fstat(fd_, &stat_) == 0 && S_ISREG(stat_.st_mode);
+        size_ = regular_ ? static_cast<std::size_t>(stat_.st_size) : 0;
     }
     ~FileBlocks() { ::close(fd_); }
     FileBlocks(const FileBlocks&) = delete;
@@ -627,6 +626,14 @@ public:
 
     // Only a regular file can be looked at before it is read.
     bool streamable() const { return regular_; }
+    // The same file as one counted before, unchanged since: its place and its
+    // size and time of change alike.
+    bool sameAs(const struct stat& other) const {
+        return regular_ && stat_.st_dev == other.st_dev && stat_.st_ino == other.st_ino &&
+               stat_.st_size == other.st_size && stat_.st_mtim.tv_sec == other.st_mtim.tv_sec &&
+               stat_.st_mtim.tv_nsec == other.st_mtim.tv_nsec;
+    }
+    const struct stat& status() const { return stat_; }
     std::size_t size() const { return size_; }
     // The file's first bytes, read without moving.
     std::string head(std::size_t n) const {
@@ -662,9 +669,28 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    struct stat stat_ {};
     bool regular_ = false;
     std::size_t size_ = 0;
 };
+
+// The last file the host had tallied, so that the load that follows at once
+// takes its count instead of reading the file a second time.
+struct TalliedFile {
+    struct stat status {};
+    std::size_t objects = 0;
+};
+std::optional<TalliedFile>& lastTally() {
+    static std::optional<TalliedFile> tally;
+    return tally;
+}
+
+// What the file makes: the tally just made of it, or a count now.
+std::size_t objectsOf(const FileBlocks& file) {
+    std::optional<TalliedFile>& tally = lastTally();
+    if (tally && file.sameAs(tally->status)) return tally->objects;
+    return file.objectsMade();
+}
 
 // Nearly every line is a record with a handle: room for them all at once. Room
 // reserved and not used costs address space only.
@@ -741,7 +767,7 @@ auto readFileInto(const std::string& path, ImportBuilder& builder, const ReadOpt
                                    return then();
                                });
     }
-    const auto count = [&file] { return file.objectsMade(); };
+    const auto count = [&file] { return objectsOf(file); };
     refuseWhenTooMany(file.size() / kFewestRecordBytes + 1, count);
     return refusedWhenFull(count, [&] {
         readTextInto([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), builder,
@@ -784,13 +810,16 @@ void readWorldText(TextCursor::Refill refill, std::size_t total, const std::stri
     touchBindings();
 }
 
-bool tallyWorldFile(const std::string& path, std::string_view groupName, WorldTally& tally) {
+Tallied tallyWorldFile(const std::string& path, std::string_view groupName, std::size_t spare, WorldTally& tally) {
+    lastTally().reset();
     FileBlocks file(path);
     // A pipe is read once, by the load.
-    if (!file.streamable() || looksLikeX(file.head(7))) return false;
+    if (!file.streamable() || looksLikeX(file.head(7))) return Tallied::OnlyOnceBuilt;
+    if (file.size() / kFewestRecordBytes + 1 + spare <= state().handles.room()) return Tallied::SurelyFits;
     TextCursor in([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), path);
     tally = tallyOf(in, groupName);
-    return true;
+    lastTally() = TalliedFile{file.status(), tally.objects};
+    return Tallied::Counted;
 }
 
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,

@@ -153,15 +153,20 @@ TEST_F(ObjectRoom, AWorldFilesTallyCountsWhatItsLoadMakesByKind) {
     ASSERT_EQ(OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
 
     int64_t tally[5] = {};
-    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "the_world", tally, 5), 0) << lastError();
+    // A file that surely fits the room beside the spare objects is not read.
+    EXPECT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "the_world", 10, tally, 5), 2);
+    EXPECT_EQ(tally[0], 0);
+    OMBREL_ext_limit_object_room(10);
+    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "the_world", 0, tally, 5), 0) << lastError();
     EXPECT_EQ(tally[1], 2);
     EXPECT_EQ(tally[2], 2);  // types 0 and 2
     EXPECT_EQ(tally[3], 3);  // types 1, 3 and -1
     EXPECT_EQ(tally[4], 2);  // the root and the group inside it
     int64_t named[5] = {};
-    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "house", named, 5), 0);
+    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "house", 0, named, 5), 0);
     EXPECT_EQ(named[4], 1);
     EXPECT_EQ(named[0], tally[0]);
+    OMBREL_ext_limit_object_room(-1);
 
     ASSERT_EQ(OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR), 0);
     const int64_t empty = OMBREL_ext_get_object_room();
@@ -170,8 +175,8 @@ TEST_F(ObjectRoom, AWorldFilesTallyCountsWhatItsLoadMakesByKind) {
 
     const std::string mesh = folder.file("tri.x");
     writeText(mesh, "xof 0303txt 0032\nMesh tri {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n");
-    EXPECT_EQ(OMBREL_ext_tally_world_file(mesh.c_str(), "the_world", tally, 5), 1);
-    EXPECT_EQ(OMBREL_ext_tally_world_file(folder.file("missing.wld").c_str(), "the_world", tally, 5), -1);
+    EXPECT_EQ(OMBREL_ext_tally_world_file(mesh.c_str(), "the_world", 0, tally, 5), 1);
+    EXPECT_EQ(OMBREL_ext_tally_world_file(folder.file("missing.wld").c_str(), "the_world", 0, tally, 5), -1);
     EXPECT_NE(lastError().find("missing.wld"), std::string::npos) << lastError();
 }
 
