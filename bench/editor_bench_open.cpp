@@ -107,6 +107,53 @@ BENCHMARK(BM_OpenBesideEngineLoad)
     ->UseManualTime()
     ->Iterations(5);
 
+// Open of a quad world in an editor that has held none of its size yet (a
+// small world opened first compiles the renderer's programs), then the same
+// Open again, each time in the process that held the world: first_ms, again_ms
+// (the middle of the agains) and again_per_first, what opening once more costs
+// against the first time. Run one size per process, so that nothing before the
+// first Open has held its memory.
+void BM_OpenAndOpenAgain(benchmark::State& state) {
+    const int polygons = static_cast<int>(state.range(0));
+    EditorWithWorld editor;
+    Form1* window = ShownEditor(editor, state);
+    if (!window) return;
+    const std::string path = benchFolder() + "/again" + std::to_string(polygons) + ".wld";
+    const std::string small = benchFolder() + "/again_small.wld";
+    if (!bench::writeQuadWorld(path, polygons) || !bench::writeQuadWorld(small, 100)) {
+        state.SkipWithError("the world was not made");
+        return;
+    }
+    window->LoadWorld(small);
+    QApplication::processEvents();
+    const auto open = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        window->LoadWorld(path);
+        QApplication::processEvents();
+        return seconds(std::chrono::steady_clock::now() - t0);
+    };
+    const double first = open();
+    std::vector<double> agains;
+    for (auto _ : state) {
+        agains.push_back(open());
+        if (!window->WorldLoaded) state.SkipWithError("the editor did not open the world");
+        state.SetIterationTime(agains.back());
+    }
+    std::sort(agains.begin(), agains.end());
+    const double again = agains.empty() ? 0 : agains[agains.size() / 2];
+    state.counters["first_ms"] = 1e3 * first;
+    state.counters["again_ms"] = 1e3 * again;
+    state.counters["again_per_first"] = first > 0 ? again / first : 0;
+    window->UnloadWorld();
+}
+BENCHMARK(BM_OpenAndOpenAgain)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("polygons")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -49,7 +49,21 @@
    would, at a cost linear in what it copies: the world's names are read once.
    It writes the copies' handles to copies and returns how many it made; a
    handle that is no group stops it there with the last error set (the copies
-   made before it stay); -1 for a count below 0 or a list missing. */
+   made before it stay), and so does memory running out ("not enough memory"),
+   which leaves no copy half made; -1 for a count below 0 or a list missing. */
+/* OMBREL_ext_tally_world_file counts what a world file in the engine's text
+   format makes, reading it without building anything: tally[0] the objects,
+   tally[1] the cameras, tally[2] and tally[3] the lights whose type is even and
+   odd, tally[4] the groups named group_name; count of them are written.
+   Bitmap records the load would share count once, their files found as the
+   open world's search and bitmap folders find them (a load with nothing sets
+   those folders first). It
+   counts only a file that may make more objects than the room holds less
+   spare, as a load would (a load of the same file right after takes this
+   count instead of counting again). 0 when counted; 2 when the file surely
+   fits beside spare more (nothing written); 1 for a file whose objects are
+   known only once built (an .x file, a pipe); -1 with the last error for a file
+   that cannot be read or a record the load would refuse. */
 /* OMBREL_ext_log writes a line of the host's into the engine's log, as the
    engine writes its own (to the log callback, and to standard error while the
    log window shows); level 1 tells, 2 is an error. -1 for a missing text. */
@@ -123,6 +137,8 @@
     X(int32_t, OMBREL_ext_group_get_own_disabled, (int32_t group)) \
     X(int32_t, OMBREL_ext_group_set_orientation, (int32_t group)) \
     X(int32_t, OMBREL_ext_group_duplicate_trees, (const int32_t* groups, int32_t count, int32_t* copies)) \
+    X(int32_t, OMBREL_ext_tally_world_file, \
+      (const char* file, const char* group_name, int64_t spare, int64_t* tally, int32_t count)) \
     X(int32_t, OMBREL_ext_polygon_get_points, (int32_t polygon, int32_t* handles, double* xyz, int32_t capacity)) \
     X(int32_t, OMBREL_ext_point_get_rgb, (int32_t point, uint8_t rgb[3])) \
     X(int32_t, OMBREL_ext_point_get_normal, (int32_t point, double normal[3])) \

@@ -8,6 +8,8 @@
 #include "core/ObjectRoom.h"
 #include "core/SelectionChange.h"
 #include "core/EngineReason.h"
+#include "core/MemoryShortage.h"
+#include "core/SelectionBookkeeping.h"
 #include "core/FakeDeletion.h"
 #include "core/WindowHooks.h"
 #include "core/WindowProcedures.h"
@@ -15,6 +17,8 @@
 #include "platform/error_trap.h"
 #include "platform/prompts.h"
 #include "transform/TransformLimits.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
 #include "undo/SharedObjects.h"
 
 #include "ombrel.h"
@@ -30,6 +34,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -41,6 +47,45 @@ std::vector<std::pair<int32_t, int32_t>> NodesUnderRoot(const std::vector<int32_
     nodes.reserve(groups.size());
     for (int32_t g : groups) nodes.emplace_back(g, Globals::RootGrp);
     return nodes;
+}
+
+// What the user asked for, in words: "make 7 copies of 3 groups".
+std::string CopiesAsked(std::size_t groups, int32_t count) {
+    return "make " + std::to_string(count) + (count == 1 ? " copy of " : " copies of ") + std::to_string(groups) +
+           (groups == 1 ? " group" : " groups");
+}
+
+// The selection, current and previous, as it stood before the copies were made.
+class SelectionBefore {
+public:
+    SelectionBefore()
+        : type_(Globals::CurrSelEntityType), handle_(Globals::CurrSelEntityHandle),
+          prevType_(Globals::PrevSelEntityType), prevHandle_(Globals::PrevSelEntityHandle) {
+        Globals::CopyMultipleSelection(current_, undo::CurrMultiSel());
+        if (Globals::PrevMultiSel) Globals::CopyMultipleSelection(previous_, *Globals::PrevMultiSel);
+    }
+
+    void Restore() const {
+        using namespace Globals;
+        CopyMultipleSelection(undo::CurrMultiSel(), current_);
+        if (PrevMultiSel) CopyMultipleSelection(*PrevMultiSel, previous_);
+        CurrSelEntityType = type_;
+        CurrSelEntityHandle = handle_;
+        PrevSelEntityType = prevType_;
+        PrevSelEntityHandle = prevHandle_;
+        UpdateStatusBar();
+        ThingsToDoOnSelectedEntityChange();
+    }
+
+private:
+    int32_t type_, handle_, prevType_, prevHandle_;
+    MultipleSelection current_, previous_;
+};
+
+// Copies made that could not be shown or recorded go again, out of the tree too.
+void TakeBack(const std::vector<int32_t>& copies) {
+    Globals::FakeDeleteGroups(copies);
+    for (int32_t copy : copies) Globals::DeleteGroupPermanently(copy);
 }
 
 // The engine's reason, or a plain one when it gave none.
@@ -165,30 +210,55 @@ void formDuplicate::cmdOK_Click() {
         return;
     }
     Globals::WaitState wait;
+    const std::string asked = CopiesAsked(sources.size(), updwnCopies->Value());
+    std::optional<SelectionBefore> before;
     std::string stopped;
-    const std::vector<int32_t> copies = MakeCopies(sources, updwnCopies->Value(), stopped);
-    // The engine counts the copies first: a world that cannot hold them all gets none.
+    std::vector<int32_t> copies;
+    try {
+        before.emplace();
+        copies = MakeCopies(sources, updwnCopies->Value(), stopped);
+    } catch (const std::bad_alloc&) {
+        stopped = "not enough memory";  // the editor's own lists, before the engine made any
+    }
+    // The engine counts the copies first: a world that cannot hold them all gets
+    // none; memory that ran out part-way leaves none either.
     if (copies.empty() && !stopped.empty()) {
         wait.end();
-        if (core::ReportedWorldFull(stopped)) {
+        if (core::ReportedWorldFull(stopped) || core::ReportedShortOfMemory(stopped, asked, "no copy was made")) {
             refused_ = true;
             return;
         }
     }
     std::exception_ptr failure;
     if (!stopped.empty()) failure = std::make_exception_ptr(platform::EditorError(stopped));
-    // What was made stays selected and undoable, an error part-way included.
+    // What was made stays selected and undoable, an error part-way included;
+    // memory running out before the record is made takes the copies back.
+    bool shortOfMemory = false;
     const auto keep = [&](const std::function<void()>& step) {
         try {
             step();
+        } catch (const std::bad_alloc&) {
+            shortOfMemory = true;
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }
     };
     if (!copies.empty()) {
+        const ActionUndoRedo* last = undo::Shared(Globals::UndoRedoStack, "The undo history").Retrive();
         // The nodes show the engine's names for the copies and their own hidden state.
         keep([&] { Globals::AddGroupNodes(NodesUnderRoot(copies)); });
-        keep([&] { SelectAndRecord(copies); });
+        if (!shortOfMemory) keep([&] { SelectAndRecord(copies); });
+        if (shortOfMemory) {
+            const bool recorded = undo::Shared(Globals::UndoRedoStack, "The undo history").Retrive() != last;
+            if (!recorded) {
+                keep([&] { TakeBack(copies); });
+                keep([&] { before->Restore(); });
+            }
+            wait.end();
+            core::ShowNotEnoughMemory(asked, recorded ? "the copies made are kept and can be undone" : "no copy was made");
+            refused_ = !recorded;
+            return;
+        }
     }
     wait.end();
     if (failure) std::rethrow_exception(failure);
@@ -207,6 +277,11 @@ std::vector<int32_t> formDuplicate::MakeCopies(const std::vector<int32_t>& sourc
         OMBREL_ext_group_duplicate_trees(order.data(), static_cast<int32_t>(order.size()), copies.data());
     if (static_cast<std::size_t>(made) != order.size()) stopped = engineReason("The group could not be copied.");
     copies.resize(static_cast<std::size_t>(std::max(made, 0)));
+    // Short of memory, the copies made go again: the rest would find it short too.
+    if (core::ShortOfMemory(stopped)) {
+        for (int32_t copy : copies) OMBREL_group_delete_members(copy);
+        copies.clear();
+    }
     Point3d offset = {0, 0, 0};
     for (std::size_t i = 0; i < 3; ++i) platform::ReadNumber(updwnOffset[i]->Tag, offset[i]);
     for (std::size_t i = 0; i < copies.size(); ++i) {

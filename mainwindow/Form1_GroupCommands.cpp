@@ -8,6 +8,7 @@
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/GroupHierarchy.h"
+#include "core/MemoryShortage.h"
 #include "core/MultipleSelection.h"
 #include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
@@ -41,7 +42,8 @@ bool madeCopy(int32_t copy, Globals::LongCommand& command) {
     const std::string reason = core::EngineReason();
     // The message shows over a window that waits no more.
     command.wait.end();
-    if (!core::ReportedWorldFull(reason))
+    if (!core::ReportedWorldFull(reason) &&
+        !core::ReportedShortOfMemory(reason, "rebuild the group", "it was left as it was"))
         platform::msgBox(core::WithReason("The group could not be rebuilt.", reason), platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
     return false;

@@ -43,8 +43,9 @@ QLineEdit* panelField(QObject* watched, const Form1* form) {
 // Hands every key press meant for the main window or one of its controls to
 // Form_KeyDown before the control sees it. The Undo and Redo keys are the menu's
 // shortcuts, which a text field takes first for its own undo and select-all: a
-// field keeps them only while it holds keys of the user's not yet applied; once
-// Enter or leaving the field has applied them, they act on the world.
+// field keeps them from the moment it takes the focus until Enter applies its
+// value or it loses the focus, and again while it holds keys typed since; after
+// that they act on the world.
 class KeyPreview : public QObject {
 public:
     explicit KeyPreview(Form1* form) : QObject(form), form_(form) {}
@@ -53,7 +54,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         // Only these events concern a field's keys: nothing more per paint or pointer move.
-        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::FocusOut) return false;
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::FocusIn &&
+            type != QEvent::FocusOut)
+            return false;
         QLineEdit* field = panelField(watched, form_);
         if (type != QEvent::KeyPress) return field && worldKeyInField(*field, *event);
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -75,22 +78,35 @@ protected:
 
 private:
     // True when the event is an undo key that the field must not take. The
-    // field's modified state marks its unapplied keys: Enter and leaving end
-    // them (the field applies there), and a field's own undo back to where it
-    // was applied ends them too.
-    bool worldKeyInField(QLineEdit& field, const QEvent& event) const {
+    // field being edited (from its focus on) keeps them, and so does one whose
+    // modified state marks keys typed since: Enter and leaving end both (the
+    // field applies there).
+    bool worldKeyInField(QLineEdit& field, const QEvent& event) {
         const QEvent::Type type = event.type();
+        if (type == QEvent::FocusIn) {
+            // The user's own way in (a click, Tab); the program handing the focus
+            // back, as a panel re-enabled after an Undo does, starts no edit.
+            const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                reason == Qt::ShortcutFocusReason)
+                editing_ = &field;
+            return false;
+        }
         if (type == QEvent::FocusOut) {
             field.setModified(false);
+            if (editing_ == &field) editing_ = nullptr;
             return false;
         }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
         const auto& key = static_cast<const QKeyEvent&>(event);
         if (type == QEvent::KeyPress && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
             field.setModified(false);
+            if (editing_ == &field) editing_ = nullptr;
             return false;
         }
-        if (field.isModified()) return false;
+        // Keys typed since the value was applied start an edit of their own.
+        if (field.isModified()) editing_ = &field;
+        if (editing_ == &field) return false;
         const QKeySequence pressed(key.keyCombination());
         for (const QAction* item : {form_->mnuUndo, form_->mnuRedo})
             if (item && !item->shortcut().isEmpty() && item->shortcut() == pressed) return true;
@@ -98,6 +114,7 @@ private:
     }
 
     Form1* form_;
+    QPointer<QLineEdit> editing_;  // the field taken into since its focus, until applied
     const QEvent* lastEvent_ = nullptr;
     QPointer<QWidget> lastReceiver_;
 };

@@ -18,6 +18,7 @@
 #include "core/WaitState.h"
 #include "entities/CameraGrp.h"
 #include "entities/LightGrp.h"
+#include "entities/MarkerShapes.h"
 #include "ombrel.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
@@ -117,6 +118,19 @@ void informationBox(const std::string& text) {
 
 int32_t existingRootGrp() { return OMBREL_group_get_using_name(kRootGroupName); }
 
+// What an Open of the file makes in all, the editor's own objects with the
+// file's (a root group where the file has none, a marker for each camera and
+// light, the view cameras), from the engine's tally before anything is built;
+// -1 where it surely fits (not counted: the load makes no count either) or only
+// the load can tell (an .x file, a file the load will refuse).
+int64_t OpenObjectsOf(const std::string& file) {
+    int64_t tally[5] = {};
+    if (OMBREL_ext_tally_world_file(file.c_str(), kRootGroupName, 1 + kViewCameras, tally, 5) != 0) return -1;
+    return tally[0] + (tally[4] == 0 ? 1 : 0) + tally[1] * entities::MarkerObjects(entities::CameraShape()) +
+           tally[2] * entities::MarkerObjects(LightGrp::ShapeFor(0)) +
+           tally[3] * entities::MarkerObjects(LightGrp::ShapeFor(1)) + kViewCameras;
+}
+
 }  // namespace
 
 void Form1::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
@@ -188,7 +202,19 @@ void Form1::LoadWorld(const std::string& given) {
     UnloadWorld();
     ResetControls();
     QCoreApplication::processEvents();
+    // A world that cannot hold the editor's own objects beside the file's is
+    // refused before the load builds it, with what the whole Open needs; the
+    // world held until now goes first, as it would for the load, so that the
+    // room is the load's.
     const std::string bitmaps = GetFolderOfPath(FileName) + "bitmaps";
+    OMBREL_engine_load_world(nullptr, "", bitmaps.c_str(), kLoadEditor);
+    if (const int64_t whole = OpenObjectsOf(FileName); whole >= 0 && OMBREL_ext_check_room(whole) != 0) {
+        OMBREL_engine_close();
+        mnuCloseFile_Click();
+        wait.end();
+        core::RoomForObjects(whole);
+        return;
+    }
     if (OMBREL_engine_load_world(FileName.c_str(), "", bitmaps.c_str(), kLoadEditor) == -1) {
         const std::string reason = core::EngineReason();
         mnuCloseFile_Click();
@@ -200,8 +226,10 @@ void Form1::LoadWorld(const std::string& given) {
     // Every camera of the file is the world's: each gets its marker below.
     SetSaveFlagOnAll();
     // The editor's own objects: a root group where the file has none, the
-    // markers and the view cameras. A world that leaves no room for them goes
-    // as one the engine refused goes, said full with what the whole Open needs.
+    // markers and the view cameras. Counted before the load where the file's
+    // tally tells them; otherwise (an .x file) a world that leaves no room for
+    // them goes as one the engine refused goes, said full with what the whole
+    // Open needs.
     const int64_t own = (existingRootGrp() == 0 ? 1 : 0) + markerObjectsToAdd() + kViewCameras;
     if (OMBREL_ext_check_room(own) != 0) {
         const int64_t left = OMBREL_ext_get_object_room();

@@ -37,7 +37,7 @@ OMBREL_API int32_t OMBREL_engine_is_engine_empty(void) { return state().world ? 
 
 OMBREL_API int32_t OMBREL_engine_close(void) {
     return guarded(__func__, -1, [&] {
-        closeWorld();
+        closeWorld(Afterwards::Empty);
         return 0;
     });
 }

@@ -4,6 +4,7 @@
 
 #include "engine_state.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -80,12 +81,19 @@ int32_t changeAndTouch(const char* fn, int32_t h, void (*touch)(int32_t), Owner&
 
 template <class Ret, class Body>
 Ret guarded(const char* function, Ret failure, Body&& body) noexcept {
+    // Saying why may itself want memory: then the failure goes without its words.
     try {
-        return body();
-    } catch (const std::exception& e) {
-        setLastError(std::string(function) + ": " + e.what());
+        try {
+            return body();
+        } catch (const std::bad_alloc&) {
+            setLastError(std::string(function) + ": not enough memory");
+        } catch (const std::exception& e) {
+            setLastError(std::string(function) + ": " + e.what());
+        } catch (...) {
+            setLastError(std::string(function) + ": unknown failure");
+        }
     } catch (...) {
-        setLastError(std::string(function) + ": unknown failure");
+        setLastError({});
     }
     return failure;
 }

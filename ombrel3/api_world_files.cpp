@@ -3,6 +3,7 @@
 #include "file_replace.h"
 #include "io_world.h"
 #include "save_anchors.h"
+#include "world_object_tally.h"
 
 #include "ombrel_engine.h"
 #include "ombrel_ext.h"
@@ -22,7 +23,7 @@ OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search
                                             int32_t mode) {
     return guarded(__func__, -1, [&] {
         state().lastLoad = {};
-        closeWorld();
+        closeWorld(Afterwards::Load);
         state().world = std::make_unique<World>();
         state().world->searchFolder = text(search_folder);
         state().world->bitmapFolder = text(bitmap_folder);
@@ -30,9 +31,28 @@ OMBREL_API int32_t OMBREL_engine_load_world(const char* file, const char* search
         try {
             readWorldFile(text(file), text(search_folder), text(bitmap_folder), mode);
         } catch (...) {
-            closeWorld();
+            closeWorld(Afterwards::Empty);  // refused: nothing takes the memory again
             throw;
         }
+        return 0;
+    });
+}
+
+OMBREL_API int32_t OMBREL_ext_tally_world_file(const char* file, const char* group_name, int64_t spare,
+                                              int64_t* tally, int32_t count) {
+    return guarded(__func__, -1, [&] {
+        if (text(file).empty()) throw ApiError("no file given");
+        if (count < 0 || (count > 0 && !tally)) throw ApiError("no tally given");
+        WorldTally t;
+        switch (tallyWorldFile(text(file), text(group_name), static_cast<std::size_t>(std::max<int64_t>(spare, 0)), t)) {
+        case Tallied::OnlyOnceBuilt: return 1;
+        case Tallied::SurelyFits: return 2;
+        case Tallied::Counted: break;
+        }
+        const int64_t values[] = {static_cast<int64_t>(t.objects), static_cast<int64_t>(t.cameras),
+                                  static_cast<int64_t>(t.lights[0]), static_cast<int64_t>(t.lights[1]),
+                                  static_cast<int64_t>(t.groupsNamed)};
+        std::copy_n(values, std::min<int32_t>(count, 5), tally);
         return 0;
     });
 }

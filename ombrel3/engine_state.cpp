@@ -31,13 +31,13 @@ double clockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void closeWorld() {
+void closeWorld(Afterwards next) {
     EngineState& s = state();
     forgetLightMaps();
     s.handles.eraseAllExcept(Kind::Surface);
     s.world.reset();
     clearImageCache();
-    giveBackFreedMemory();
+    if (next == Afterwards::Empty) giveBackFreedMemory();
 }
 
 void giveBackFreedMemory() {

@@ -70,8 +70,13 @@ void logLine(int32_t level, const std::string& text);
 // Seconds on the animation clock (monotonic since start, or the frozen test time).
 double clockSeconds();
 
-// Destroys the world and every object but the host's surfaces.
-void closeWorld();
+// Destroys the world and every object but the host's surfaces. What comes after
+// says whether their memory goes back to the system: a close that leaves the
+// engine empty, or a refused load, gives it back; the close a load makes before
+// it reads keeps it, as that load takes it again at once (giving it back there
+// cost the trim and then the pages again, a third of an Open).
+enum class Afterwards { Empty, Load };
+void closeWorld(Afterwards next);
 // After many objects went at once (a world closed, a refused load undone, a
 // large tree destroyed): the memory they held goes back to the system instead
 // of staying with the process for a world that may never come.

@@ -1,6 +1,7 @@
 #include "group_copy.h"
 
 #include "api_support.h"
+#include "destroy.h"
 #include "geom.h"
 #include "lighting.h"
 #include "lightmap.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,6 +21,20 @@ namespace ombrel {
 namespace {
 
 using PolygonCopier = std::function<void(const Polygon& src, int32_t group)>;
+
+// OMBREL_ALLOC_FAILS=<n>: during each copy command the n-th object it makes
+// fails as if memory ran out, for tests of what a shortage leaves behind.
+class AskedShortage {
+public:
+    AskedShortage() {
+        const char* env = std::getenv("OMBREL_ALLOC_FAILS");
+        const long n = env ? std::strtol(env, nullptr, 10) : 0;
+        state().handles.failCreation(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ~AskedShortage() { state().handles.failCreation(0); }
+    AskedShortage(const AskedShortage&) = delete;
+    AskedShortage& operator=(const AskedShortage&) = delete;
+};
 
 // Names for copies: "<name>_copy", "_copy2", "_copy3"... the first no group has.
 // The world's names are read once for any number of copies; a name given is
@@ -51,23 +67,46 @@ int32_t copyLightMap(int32_t bitmap, int32_t owner) {
     if (!src) return 0;
     World& w = needWorld();
     Bitmap& b = createObject<Bitmap>();
-    b.name = newLightMapName();
-    b.image = src->image;
-    b.transparentIndex = src->transparentIndex;
-    b.isLightMap = true;
-    b.ownerPolygon = owner;
-    b.recordedWidth = src->recordedWidth;
-    b.recordedHeight = src->recordedHeight;
-    // A name and so a file of its own, so a save or a deletion never shares one.
-    b.fileDue = b.image != nullptr && b.recordedWidth == 0;
-    w.bitmaps.append(b.handle);
-    return b.handle;
+    const int32_t made = b.handle;
+    try {
+        b.name = newLightMapName();
+        b.image = src->image;
+        b.transparentIndex = src->transparentIndex;
+        b.isLightMap = true;
+        b.ownerPolygon = owner;
+        b.recordedWidth = src->recordedWidth;
+        b.recordedHeight = src->recordedHeight;
+        // A name and so a file of its own, so a save or a deletion never shares one.
+        b.fileDue = b.image != nullptr && b.recordedWidth == 0;
+        w.bitmaps.append(made);
+    } catch (...) {
+        unloadBitmapRecord(made);  // memory ran out: no map half made
+        throw;
+    }
+    return made;
 }
+
+void fillShell(Polygon& p, const Polygon& src, int32_t group);
+int32_t copyTreeInto(const Group& top, const std::string& topName, const PolygonCopier& copier, int32_t& topCopy,
+                     int32_t& making);
 
 // A polygon with src's fill and properties, no points yet, in group and in the world.
 Polygon& polygonShell(const Polygon& src, int32_t group) {
     World& w = needWorld();
     Polygon& p = createObject<Polygon>();
+    const int32_t made = p.handle;
+    try {
+        fillShell(p, src, group);
+        w.polygons.append(made);
+    } catch (...) {
+        destroyPolygon(made);  // memory ran out: no polygon half made
+        throw;
+    }
+    touchBinding(made);
+    return p;
+}
+
+void fillShell(Polygon& p, const Polygon& src, int32_t group) {
     p.name = src.name;
     p.enabled = src.enabled;
     p.fill = src.fill;
@@ -90,12 +129,10 @@ Polygon& polygonShell(const Polygon& src, int32_t group) {
     p.group = group;
     need<Group>(group).polygons.append(p.handle);
     p.added = true;
-    w.polygons.append(p.handle);
-    touchBinding(p.handle);
-    return p;
 }
 
 void addPointCopy(Polygon& dst, const Point& src, Vec3 pos) {
+    dst.points.reserve(dst.points.size() + 1);  // memory runs out before the point is made, if at all
     Point& q = createObject<Point>();
     q.polygon = dst.handle;
     q.pos = pos;
@@ -143,13 +180,27 @@ std::size_t copyCost(const Group& top, const std::function<std::size_t(const Pol
 }
 
 int32_t copyTree(const Group& top, const std::string& topName, const PolygonCopier& copier) {
+    int32_t topCopy = 0, making = 0;
+    try {
+        return copyTreeInto(top, topName, copier, topCopy, making);
+    } catch (...) {
+        // Memory ran out part-way: the world is left as it was, no copy half made.
+        if (making != topCopy) destroyGroupTree(making);
+        destroyGroupTree(topCopy);
+        throw;
+    }
+}
+
+int32_t copyTreeInto(const Group& top, const std::string& topName, const PolygonCopier& copier, int32_t& topCopy,
+                     int32_t& making) {
     World& w = needWorld();
     std::unordered_map<int32_t, int32_t> copies;
-    int32_t topCopy = 0;
     for (int32_t gh : subtreeGroups(top.handle, true)) {  // fathers come before their children
         const Group* src = lookup<Group>(gh);
         if (!src) continue;
         Group& dst = createObject<Group>();
+        making = dst.handle;
+        if (gh == top.handle) topCopy = dst.handle;
         dst.name = gh == top.handle ? topName : src->name;
         dst.disabled = src->disabled;
         dst.isStatic = src->isStatic;
@@ -161,7 +212,6 @@ int32_t copyTree(const Group& top, const std::string& topName, const PolygonCopi
         dst.father = gh == top.handle ? src->father : copies[src->father];
         if (Group* father = lookup<Group>(dst.father)) father->children.append(dst.handle);
         copies[gh] = dst.handle;
-        if (gh == top.handle) topCopy = dst.handle;
         for (int32_t ph : src->polygons.toVector())
             if (const Polygon* p = lookup<Polygon>(ph)) copier(*p, dst.handle);
         touchGroup(dst.handle);
@@ -183,11 +233,13 @@ Cell cellOf(Vec3 p, Vec3 corner, double size) {
 }  // namespace
 
 int32_t duplicateTree(const Group& group) {
+    const AskedShortage shortage;
     state().handles.needRoom(copyCost(group, exactCost));
     return copyTree(group, CopyNames().next(group.name), exactCopy);
 }
 
 void duplicateTrees(const int32_t* groups, int32_t count, const std::function<void(int32_t copy)>& made) {
+    const AskedShortage shortage;
     std::size_t cost = 0;
     for (int32_t i = 0; i < count; ++i) {
         const Group* group = lookup<Group>(groups[i]);
@@ -203,6 +255,7 @@ void duplicateTrees(const int32_t* groups, int32_t count, const std::function<vo
 }
 
 int32_t reducedCopy(const Group& group, double level) {
+    const AskedShortage shortage;
     Vec3 dims = groupDimensions(group);
     double size = level / 100.0 * std::max({dims.x, dims.y, dims.z});
     // A cell too large to count (any huge level) holds every point: still one cell.
@@ -242,6 +295,7 @@ int32_t reducedCopy(const Group& group, double level) {
 }
 
 int32_t triangulatedCopy(const Group& group) {
+    const AskedShortage shortage;
     // A polygon of n points becomes n - 2 triangles of three points each.
     state().handles.needRoom(copyCost(group, [](const Polygon& p) {
         const std::size_t own = exactCost(p), lightMap = p.ownsSecond && lookup<Bitmap>(p.secondBitmap) ? 1 : 0;

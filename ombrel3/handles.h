@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     // Makes a record of kind T and gives it a handle (also in obj.handle).
     template <class T>
     T& create() {
+        if (failAt_ != 0 && --failAt_ == 0) throw std::bad_alloc();
         T* obj = allocate<T>();
         try {
             obj->handle = enter(obj);
@@ -73,6 +75,9 @@ public:
     // (the whole table again when room is beyond it), so that a full world is
     // reached without building millions of objects.
     void limitRoom(std::size_t room);
+    // For tests: the n-th object made from now on fails as if memory ran out
+    // (0: none does).
+    void failCreation(std::size_t n) { failAt_ = n; }
     // Objects destroyed so far: unchanged means every handle once live still is.
     uint64_t erasures() const { return erasures_; }
 
@@ -104,6 +109,7 @@ private:
     std::size_t live_ = 0;
     std::size_t limit_ = kMaxSlot;
     uint64_t erasures_ = 0;
+    std::size_t failAt_ = 0;
     RecordPool<Point> points_;
     RecordPool<Polygon> polygons_;
 };

@@ -18,6 +18,14 @@ namespace ombrel {
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,
                    int32_t mode);
 
+// The tally of a world file in our text format, read without building anything
+// (tallyOf), where it may make more objects than the room holds less spare; a
+// load of the same file right after takes that count instead of counting again.
+// Throws ApiError for a file that cannot be read.
+struct WorldTally;
+enum class Tallied { Counted, SurelyFits, OnlyOnceBuilt };
+Tallied tallyWorldFile(const std::string& path, std::string_view groupName, std::size_t spare, WorldTally& tally);
+
 // Merges a file into the open world and returns the root group of what was added
 // (father 0, its location at `location`). Throws ApiError; the world is unchanged then.
 int32_t addWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,

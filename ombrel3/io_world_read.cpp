@@ -700,7 +700,8 @@ public:
 
     // Only a regular file can be looked at before it is read.
     bool streamable() const { return regular_; }
-    // The version of the file opened, taken before any of it was read.
+    // The version of the file opened, taken before any of it was read: its
+    // place, size and time of change.
     const std::optional<FileVersion>& version() const { return version_; }
     std::size_t size() const { return size_; }
     // The file's first bytes, read without moving.
@@ -741,6 +742,30 @@ private:
     std::size_t size_ = 0;
     std::optional<FileVersion> version_;
 };
+
+// The last file the host had tallied, so that the load that follows at once
+// takes its count instead of reading the file a second time. Bitmaps were told
+// apart by the folders the tally was made with, against the world then (an
+// empty one, as the load's own).
+struct TalliedFile {
+    FileVersion version;
+    std::string searchFolder, bitmapFolder;
+    std::size_t objects = 0;
+};
+std::optional<TalliedFile>& lastTally() {
+    static std::optional<TalliedFile> tally;
+    return tally;
+}
+
+// The tally made of the file a load opened, if any, taken once.
+std::optional<std::size_t> takeTally(const FileBlocks& file, const ReadOptions& opt) {
+    std::optional<TalliedFile> tally;
+    std::swap(tally, lastTally());
+    if (!tally || opt.adding || !file.version() || !(*file.version() == tally->version) ||
+        tally->searchFolder != opt.places.searchFolder || tally->bitmapFolder != opt.places.bitmapFolder)
+        return std::nullopt;
+    return tally->objects;
+}
 
 // Nearly every line is a record with a handle: room for them all at once. Room
 // reserved and not used costs address space only.
@@ -825,7 +850,9 @@ auto readFileInto(const std::string& path, ImportBuilder& builder, const ReadOpt
                                    return then();
                                });
     }
+    const std::optional<std::size_t> tallied = takeTally(file, opt);
     const auto count = [&] {
+        if (tallied) return *tallied;
         TalliedBitmaps bitmaps(needWorld(), opt.places);
         return file.objectsMade(bitmaps);
     };
@@ -870,6 +897,20 @@ void readWorldText(TextCursor::Refill refill, std::size_t total, const std::stri
     readTextInto(std::move(refill), total, builder, options(path, searchFolder, bitmapFolder, mode, false));
     builder.commit();
     touchBindings();
+}
+
+Tallied tallyWorldFile(const std::string& path, std::string_view groupName, std::size_t spare, WorldTally& tally) {
+    lastTally().reset();
+    FileBlocks file(path);
+    // A pipe is read once, by the load.
+    if (!file.streamable() || looksLikeX(file.head(7))) return Tallied::OnlyOnceBuilt;
+    if (file.size() / kFewestRecordBytes + 1 + spare <= state().handles.room()) return Tallied::SurelyFits;
+    const World& w = needWorld();
+    TextCursor in([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), path);
+    TalliedBitmaps bitmaps(w, FilePlaces{path, w.searchFolder, w.bitmapFolder});
+    tally = tallyOf(in, groupName, &bitmaps);
+    if (file.version()) lastTally() = TalliedFile{*file.version(), w.searchFolder, w.bitmapFolder, tally.objects};
+    return Tallied::Counted;
 }
 
 void readWorldFile(const std::string& path, const std::string& searchFolder, const std::string& bitmapFolder,

@@ -36,6 +36,18 @@ std::size_t objectsMade(TextCursor& in, BitmapRecords* bitmaps = nullptr);
 // known without building it.
 std::size_t objectsIn(std::string_view text, BitmapRecords* bitmaps = nullptr);
 
+// What a world text makes, with the kinds its host adds objects of its own for.
+struct WorldTally {
+    std::size_t objects = 0;
+    std::size_t cameras = 0;
+    std::size_t lights[2] = {0, 0};  // by the parity of their type
+    std::size_t groupsNamed = 0;     // groups of the name asked for
+};
+
+// The tally of the records from the cursor's next line up to the "end" record;
+// a record it cannot read raises the reader's error. Bitmaps as for objectsMade.
+WorldTally tallyOf(TextCursor& in, std::string_view groupName, BitmapRecords* bitmaps = nullptr);
+
 }  // namespace ombrel
 
 #endif

@@ -10,6 +10,24 @@ std::string LastErrDescription;
 namespace platform {
 namespace {
 
+// Room kept for the description, so that recording one after memory ran out
+// needs no more of it.
+[[maybe_unused]] const bool g_descriptionRoom = (LastErrDescription.reserve(4096), true);
+
+// Where the description of a trapped error goes; short of memory, as much of it
+// as the room kept holds.
+void recordDescription(const char* text) noexcept {
+    try {
+        LastErrDescription = text;
+    } catch (...) {
+        LastErrDescription.clear();
+        const std::size_t room = LastErrDescription.capacity();
+        std::size_t n = 0;
+        while (text[n] != '\0' && n < room) ++n;
+        LastErrDescription.append(text, n);  // within the capacity: allocates nothing
+    }
+}
+
 void plainErrorWindow(QWidget*) {
     prompts().msgBox("An unexpected error has occured.\n\n" + LastErrDescription, MsgButtons::OK,
                      MsgIcon::Critical, "Error", MsgResult::OK);
@@ -18,7 +36,18 @@ void plainErrorWindow(QWidget*) {
 ErrorWindow g_window;
 TrapLog g_log;
 
-void showErrorWindow(QWidget* owner) {
+void showErrorWindow(QWidget* owner) noexcept {
+    // A handler trapped while the window is open (its own event loop runs the
+    // program meanwhile) leaves its trace only: the window cannot open over itself.
+    static bool open = false;
+    if (open) {
+        std::fprintf(stderr, "The error window is open already: not shown again.\n");
+        return;
+    }
+    open = true;
+    struct Closed {
+        ~Closed() { open = false; }
+    } closed;
     // The report itself must not fail the handler a second time.
     try {
         if (g_window)
@@ -44,15 +73,16 @@ std::string_view sourcePath(std::string_view file) {
     return file;
 }
 
-// The handler's place and the description, on one line.
-void trace(TrapSite site, const std::string& description) {
-    const std::string line = "Error trapped in the handler at " + std::string(sourcePath(site.file ? site.file : "")) +
-                             ":" + std::to_string(site.line) + ": " + description;
-    std::fprintf(stderr, "%s\n", line.c_str());
+// The handler's place and the description, on one line. Standard error gets it
+// without any allocation, so memory that ran out cannot stop it.
+void trace(TrapSite site, const char* description) noexcept {
+    const std::string_view file = sourcePath(site.file ? site.file : "");
+    constexpr const char* head = "Error trapped in the handler at ";
+    std::fprintf(stderr, "%s%.*s:%d: %s\n", head, static_cast<int>(file.size()), file.data(), site.line, description);
     std::fflush(stderr);
     if (!g_log) return;
     try {
-        g_log(line);
+        g_log(head + std::string(file) + ":" + std::to_string(site.line) + ": " + description);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "The trap log failed: %s\n", e.what());
     } catch (...) {
@@ -67,19 +97,17 @@ void setErrorWindow(ErrorWindow window) { g_window = std::move(window); }
 void setTrapLog(TrapLog log) { g_log = std::move(log); }
 
 bool runTrapped(QWidget* owner, const std::function<void()>& body, TrapSite site) {
-    std::string description;
     try {
         body();
         return true;
     } catch (const std::exception& e) {
-        description = e.what();
+        recordDescription(e.what());
     } catch (...) {
-        description = "Unknown error";
+        recordDescription("Unknown error");
     }
-    LastErrDescription = description;
     // The window's texts name no cause: the trace is what tells what failed, and
     // it is written before the window can end the program.
-    trace(site, description);
+    trace(site, LastErrDescription.c_str());
     showErrorWindow(owner);
     return false;
 }

@@ -5,7 +5,11 @@
 #include "core/Globals.h"
 #include "platform/NumericField.h"
 #include "platform/doubles/test_application.h"
+#include "undo/ActionUndoRedo_Stack.h"
 #include "undo/UndoRedoCommands.h"
+#include "walk_helpers.h"
+
+#include "../support/EnvVariable.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -13,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <new>
 
 namespace {
 
@@ -239,6 +246,83 @@ TEST_F(DuplicateTest, AStaleGroupEndsTheCopiesAndWhatWasMadeStaysUndoable) {
     undo::UndoCommand();
     EXPECT_EQ(OMBREL_group_get_father_group(a1), 0);
     EXPECT_EQ(Globals::CurrSelEntityType, SelMultiple);
+}
+
+// Memory that runs out part-way, in the engine's copies or in the editor's own
+// steps after them: a message says what could not be done, the world and the
+// history are as they were (Undo and Redo take back and bring back what they
+// did before), no error window, and the dialog stays open for fewer copies.
+TEST_F(DuplicateTest, MemoryRunningOutPartWayIsToldAndLeavesWorldAndHistoryAsTheyWere) {
+    const int32_t a = makeGroup("A", {0, 0, 0});
+    const int32_t b = makeGroup("B", {0, 40, 0});
+    selectGroup(a);
+    duplicate(1, {5, 0, 0});  // something for Undo and Redo to act on
+    const int32_t earlier = Globals::CurrSelEntityHandle;
+    LastErrDescription.clear();
+    constexpr int kObjects = 11;  // one copy of A or B: the group and two squares of four points
+    struct Case {
+        const char* name;
+        int engineFails;  // the object of the engine's copies that fails; 0: none
+        int nodeFails;    // the node of the tree that fails; 0: none
+    };
+    const Case cases[] = {
+        {"the engine's first object", 1, 0},
+        {"a point of the first copy of B", kObjects + 4, 0},
+        {"the last object of the last copy", 3 * 2 * kObjects, 0},
+        {"the tree's second node", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Globals::CurrMultiSel->Reset();
+        Globals::CurrMultiSel->AddGrpHandles(a);
+        Globals::CurrMultiSel->AddGrpHandles(b);
+        Globals::CurrSelEntityType = SelMultiple;
+        const std::vector<int32_t> groups = includedGroups(Globals::RootGrp);
+        const int64_t room = OMBREL_ext_get_object_room();
+        const ActionUndoRedo* last = Globals::UndoRedoStack->Retrive();
+        nodes.clear();
+        removedNodes.clear();
+        int nodesMade = 0;
+        core::windowHooks().addGroupNode = [&](int32_t g, int32_t father) {
+            if (++nodesMade == c.nodeFails) throw std::bad_alloc();
+            nodes.emplace_back(g, father);
+        };
+        const std::size_t shownBefore = platform_.prompts.shown().size();
+        {
+            const EnvVariable shortage("OMBREL_ALLOC_FAILS", c.engineFails ? std::to_string(c.engineFails).c_str() : "");
+            platform_.prompts.answerWindow<formDuplicate>([&](formDuplicate& d) {
+                d.updwnCopies->press(platform::UpDown::Up);
+                d.updwnCopies->step();
+                d.updwnCopies->release();
+                platform_.prompts.answer(platform::MsgResult::OK);
+                d.cmdOK->click();
+                EXPECT_TRUE(d.isVisible());  // open for another count
+                d.cmdCancel->click();
+            });
+            geometry::ShowDuplicateDialog(nullptr);
+        }
+        const auto& shown = platform_.prompts.shown();
+        ASSERT_EQ(shown.size(), shownBefore + 2);  // the dialog, then the message
+        EXPECT_EQ(shown.back().title, "TALVORA");
+        EXPECT_EQ(shown.back().text, "There is not enough memory to make 3 copies of 2 groups: no copy was made.");
+        EXPECT_EQ(LastErrDescription, "");
+
+        EXPECT_EQ(includedGroups(Globals::RootGrp), groups);
+        EXPECT_EQ(OMBREL_ext_get_object_room(), room);
+        // Nodes that were shown went again.
+        for (const auto& node : nodes) EXPECT_NE(std::ranges::count(removedNodes, node.first), 0);
+        EXPECT_EQ(Globals::CurrSelEntityType, SelMultiple);
+        ASSERT_EQ(Globals::CurrMultiSel->NumOfGrps(), 2);
+        EXPECT_EQ(Globals::CurrMultiSel->GetGrp(1), a);
+        EXPECT_EQ(Globals::CurrMultiSel->GetGrp(2), b);
+        EXPECT_EQ(Globals::UndoRedoStack->Retrive(), last);
+        undo::UndoCommand();
+        EXPECT_EQ(OMBREL_group_get_father_group(earlier), 0);
+        undo::RedoCommand();
+        EXPECT_EQ(OMBREL_group_get_father_group(earlier), Globals::RootGrp);
+        EXPECT_EQ(Globals::UndoRedoStack->Retrive(), last);
+    }
+    core::windowHooks().addGroupNode = [this](int32_t g, int32_t father) { nodes.emplace_back(g, father); };
 }
 
 TEST_F(DuplicateTest, WithoutAGroupNothingIsCopiedAndNothingChanges) {

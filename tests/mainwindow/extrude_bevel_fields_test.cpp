@@ -236,7 +236,7 @@ TEST_F(ExtrudeBevelFieldsTest, AfterTheWorldIsClosedNoPolygonOfItIsReached) {
 }
 
 // Ctrl+Z and Ctrl+A are the menu's Undo and Redo; a field that has applied its
-// keys leaves them to the world, a field still being typed in keeps them.
+// value leaves them to the world, a field still being edited keeps them.
 TEST_F(ExtrudeBevelFieldsTest, UndoKeysInAnAppliedFieldActOnTheWorldAndWhileTypingOnTheField) {
     Form1& f = start();
     f.show();
@@ -266,14 +266,17 @@ TEST_F(ExtrudeBevelFieldsTest, UndoKeysInAnAppliedFieldActOnTheWorldAndWhileTypi
     key(Qt::Key_Z);
     EXPECT_EQ(depth->text(), applied);
     EXPECT_EQ(polygons(), 8);
-    // Undone back to what was applied, the field has nothing of its own left.
+    // Undone back to what was applied, the field still keeps its keys.
     key(Qt::Key_Z);
-    EXPECT_EQ(polygons(), 2);
+    EXPECT_EQ(polygons(), 8);
+    EXPECT_EQ(depth->text(), applied);
 
     // Leaving the field keeps the typed depth for the next Enter and ends the typing.
     QTest::keyClicks(depth, "7");
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(depth, &out);
+    key(Qt::Key_Z);
+    EXPECT_EQ(polygons(), 2);
     key(Qt::Key_A);
     EXPECT_EQ(polygons(), 8);
     EXPECT_EQ(depth->text(), applied + "7");
@@ -296,6 +299,67 @@ TEST_F(ExtrudeBevelFieldsTest, UndoKeysInAnAppliedFieldActOnTheWorldAndWhileTypi
     key(Qt::Key_Z);
     EXPECT_NE(UndoRedoStack->Retrive(), selected);
     EXPECT_EQ(NumSelPols, 2);
+    EXPECT_EQ(LastErrDescription, "");
+}
+
+// A field keeps the Undo and Redo keys from the moment it takes the focus (a
+// click into it, no key typed yet) until Enter applies its value; then they act
+// on the world. Each case starts with the extrusion undone, so Redo has work.
+TEST_F(ExtrudeBevelFieldsTest, AFieldKeepsTheUndoKeysFromItsFocusUntilItsValueIsApplied) {
+    Form1& f = start();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QLineEdit* depth = f.txtExtBvl[kExtrude];
+    depth->setFocus();
+    type(kExtrude, "3");
+    ASSERT_EQ(OMBREL_group_get_number_of_polygons(walls_), 8);
+    f.mnuUndo_Click();
+    ASSERT_EQ(OMBREL_group_get_number_of_polygons(walls_), 2);
+    const ActionUndoRedo* undone = UndoRedoStack->Retrive();
+    const QString shown = depth->text();  // the depth the undone extrusion gave the field
+
+    struct Case {
+        const char* name;
+        QLineEdit* field;
+        const char* typed;
+        bool enter;
+        std::vector<Qt::Key> keys;
+        QString text;      // the field's text after the keys
+        QString selected;  // its selected text
+        int polygons;      // the world's after the keys
+    };
+    const Case cases[] = {
+        {"clicked into, Ctrl+A selects its text", depth, "", false, {Qt::Key_A}, shown, shown, 2},
+        {"clicked into, Ctrl+Z has nothing to undo there", depth, "", false, {Qt::Key_Z}, shown, "", 2},
+        {"typed, Ctrl+Z twice undoes the typing only", depth, "5", false, {Qt::Key_Z, Qt::Key_Z}, shown, "", 2},
+        {"typed, Ctrl+Z then Ctrl+A selects the text", depth, "5", false, {Qt::Key_Z, Qt::Key_A}, shown, shown, 2},
+        {"after Enter, Ctrl+Z is the world's Undo", depth, "", true, {Qt::Key_Z}, shown, "", 2},
+        {"after Enter, Ctrl+Z then Ctrl+A: the world's Redo", depth, "", true, {Qt::Key_Z, Qt::Key_A}, shown, "", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.field->isEnabled());
+        f.tabWorkspace->setFocus();
+        QTest::mouseClick(c.field, Qt::LeftButton, {}, QPoint(2, c.field->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        c.field->setCursorPosition(c.field->text().size());
+        QTest::keyClicks(c.field, c.typed);
+        // Enter on the applied depth makes the extrusion again: the world's Undo has it.
+        if (c.enter) QTest::keyClick(c.field, Qt::Key_Return);
+        const ActionUndoRedo* before = UndoRedoStack->Retrive();
+        for (Qt::Key k : c.keys) QTest::keyClick(c.field, k, Qt::ControlModifier);
+        EXPECT_EQ(c.field->text(), c.text);
+        EXPECT_EQ(c.field->selectedText(), c.selected);
+        EXPECT_EQ(OMBREL_group_get_number_of_polygons(walls_), c.polygons);
+        if (!c.enter) {
+            EXPECT_EQ(UndoRedoStack->Retrive(), before);
+        }
+        // Back to the extrusion undone, Redo ready, for the next case.
+        if (OMBREL_group_get_number_of_polygons(walls_) == 8) f.mnuUndo_Click();
+        ASSERT_EQ(OMBREL_group_get_number_of_polygons(walls_), 2);
+        EXPECT_EQ(UndoRedoStack->Retrive(), undone);
+    }
     EXPECT_EQ(LastErrDescription, "");
 }
 

@@ -196,7 +196,8 @@ TEST_F(FullWorldCommandsTest, AnOpenTheWorldCannotHoldSaysSoInsteadOfAFailedLoad
     platform_.prompts.answerOpenFile(file).answer(platform::MsgResult::No).answer(platform::MsgResult::OK);
     f.mnuOpenFile->trigger();
     const std::string said = platform_.prompts.shown().back().text;
-    EXPECT_EQ(said.rfind("The world is full: this command needs 252 objects and the world can hold only ", 0), 0u)
+    // The file's 252 and the four view cameras, counted before the load.
+    EXPECT_EQ(said.rfind("The world is full: this command needs 256 objects and the world can hold only ", 0), 0u)
         << said;
     EXPECT_EQ(LastErrDescription, "");
     EXPECT_FALSE(f.WorldLoaded);

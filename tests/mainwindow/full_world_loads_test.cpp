@@ -38,6 +38,28 @@ using platform::MsgResult;
 
 constexpr int kView = 0;
 
+// The engine's loads of a file, counted on their way to the engine.
+decltype(OMBREL_engine_load_world) g_engineLoad = nullptr;
+int g_fileLoads = 0;
+int32_t countedLoad(const char* file, const char* search, const char* bitmaps, int32_t mode) {
+    if (file && *file) ++g_fileLoads;
+    return g_engineLoad(file, search, bitmaps, mode);
+}
+
+// Counts the engine's loads of a file while it lives.
+class LoadCount {
+public:
+    LoadCount() {
+        g_engineLoad = OMBREL_engine_load_world;
+        OMBREL_engine_load_world = countedLoad;
+        g_fileLoads = 0;
+    }
+    ~LoadCount() { OMBREL_engine_load_world = g_engineLoad; }
+    LoadCount(const LoadCount&) = delete;
+    LoadCount& operator=(const LoadCount&) = delete;
+    int fileLoads() const { return g_fileLoads; }
+};
+
 class FullWorldLoadsTest : public EditorFixture {
 protected:
     void TearDown() override { OMBREL_ext_limit_object_room(-1); }
@@ -82,9 +104,10 @@ protected:
 
 // The engine holds the file's world, but the world has no room for what the
 // editor adds to it (the root group's markers, the view cameras): the Open is
-// refused in words with what the whole Open needs, the world it replaced closed
-// as any refused Open leaves it, and nothing of the file stays. With the room it
-// needs, the same file opens with its markers and views.
+// refused in words with what the whole Open needs, before the engine builds the
+// file's world (the file's tally tells those objects), the world it replaced
+// closed as any refused Open leaves it, and nothing of the file stays. With the
+// room it needs, the same file opens with its markers and views.
 TEST_F(FullWorldLoadsTest, AnOpenTheEngineHoldsButNotTheEditorsOwnObjectsIsRefusedInWords) {
     const std::string file = litWorldFile("lit.wld");
     Form1& f = StartEditor();
@@ -112,7 +135,11 @@ TEST_F(FullWorldLoadsTest, AnOpenTheEngineHoldsButNotTheEditorsOwnObjectsIsRefus
         reopen();
         roomOnceClosed(room);
         platform_.prompts.answerOpenFile(file).answer(MsgResult::No).answer(MsgResult::OK);
-        EXPECT_NO_THROW(f.mnuOpenFile->trigger());
+        {
+            const LoadCount loads;
+            EXPECT_NO_THROW(f.mnuOpenFile->trigger());
+            EXPECT_EQ(loads.fileLoads(), 0) << "the file's world was built";
+        }
         EXPECT_EQ(platform_.prompts.shown().back().text, FullWorldMessage(whole, room));
         EXPECT_EQ(LastErrDescription, "") << "no error reached the trap";
         EXPECT_FALSE(f.WorldLoaded);
@@ -124,7 +151,11 @@ TEST_F(FullWorldLoadsTest, AnOpenTheEngineHoldsButNotTheEditorsOwnObjectsIsRefus
     reopen();
     roomOnceClosed(whole);
     platform_.prompts.answerOpenFile(file).answer(MsgResult::No);
-    f.mnuOpenFile->trigger();
+    {
+        const LoadCount loads;
+        f.mnuOpenFile->trigger();
+        EXPECT_EQ(loads.fileLoads(), 1);
+    }
     EXPECT_TRUE(f.WorldLoaded);
     EXPECT_EQ(LastErrDescription, "");
     EXPECT_EQ(OMBREL_ext_get_object_room(), 0);

@@ -11,12 +11,15 @@
 #include "ombrel.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include "EnvVariable.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QPushButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,46 @@ TEST_F(GroupCommandsTest, LevelsUpTo100ReachTheEngineAndAnythingElseChangesNothi
     f.cmdReducePols_Click();
     f.cmdTriangulate_Click();
     EXPECT_EQ(tree().Count(), groups);
+}
+
+// Memory that runs out while the copy is made: the engine takes back what it
+// made, a message says the group was left as it was, and nothing else changes.
+TEST_F(GroupCommandsTest, ACopyThatRunsOutOfMemoryLeavesTheGroupAndSaysSo) {
+    Form1& f = StartEditor();
+    const struct {
+        const char* name;
+        const char* level;  // asked for first; none: not asked
+        std::function<void()> command;
+    } cases[] = {
+        {"triangulate", nullptr, [&] { f.cmdTriangulate_Click(); }},
+        {"reduce", "10", [&] { f.cmdReducePols_Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshWorld();
+        const int32_t grid = MakeGroup("grid", Globals::RootGrp);
+        for (int i = 0; i < 4; ++i)
+            MakePolygon(grid, {{i * 10.0, 0}, {i * 10.0, 10}, {i * 10.0 + 10, 10}, {i * 10.0 + 10, 0}});
+        f.trwGroupView_Populate();
+        select(grid);
+        const ActionUndoRedo* before = Globals::UndoRedoStack->Retrive();
+        const int64_t room = OMBREL_ext_get_object_room();
+        const int32_t nodes = tree().Count();
+        if (c.level) platform_.prompts.answerInput(c.level);
+        platform_.prompts.answer(platform::MsgResult::OK);
+        {
+            const EnvVariable shortage("OMBREL_ALLOC_FAILS", "7");
+            c.command();
+        }
+        EXPECT_EQ(platform_.prompts.shown().back().text,
+                  "There is not enough memory to rebuild the group: it was left as it was.");
+        EXPECT_EQ(LastErrDescription, "");
+        EXPECT_EQ(OMBREL_ext_get_object_room(), room);
+        EXPECT_EQ(Globals::CurrSelEntityHandle, grid);
+        EXPECT_EQ(Globals::UndoRedoStack->Retrive(), before);
+        EXPECT_EQ(tree().Count(), nodes);
+        EXPECT_EQ(OMBREL_group_get_number_of_polygons(grid), 4);
+    }
 }
 
 TEST_F(GroupCommandsTest, DynamicFollowsTheBoxWithoutARecord) {

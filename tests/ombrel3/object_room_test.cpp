@@ -3,6 +3,9 @@
 #include "lightmap_helpers.h"
 #include "world_file_helpers.h"
 
+#include "../support/EnvVariable.h"
+
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -74,6 +77,107 @@ TEST_F(ObjectRoom, CopiesAreRefusedWholeOneObjectShortAndMadeAtTheirCount) {
         EXPECT_EQ(OMBREL_ext_get_object_room(), 0);
         OMBREL_group_delete_members(copy);
     }
+}
+
+// Memory running out at any object of a copy leaves no part of that copy in the
+// world: the call says so, and the copies finished before it stay whole.
+TEST_F(ObjectRoom, MemoryRunningOutPartWayLeavesNoCopyHalfMade) {
+    struct Case {
+        const char* name;
+        int64_t needed;  // what one copy makes
+        int32_t copies;  // how many the call makes
+        std::function<int32_t(int32_t, std::vector<int32_t>&)> copy;  // the copies made
+    };
+    const auto one = [](int32_t (*make)(int32_t)) {
+        return [make](int32_t g, std::vector<int32_t>& made) {
+            if (const int32_t c = make(g)) made.push_back(c);
+            return static_cast<int32_t>(made.size());
+        };
+    };
+    const Case cases[] = {
+        {"duplicate", 12, 1, one(OMBREL_group_duplicate_tree)},
+        {"reduced", 12, 1, one([](int32_t g) { return OMBREL_group_create_reduced_copy(g, 0.001); })},
+        {"triangles", 21, 1, one(OMBREL_group_create_copy_made_of_triangles)},
+        {"two duplicates", 12, 2,
+         [](int32_t g, std::vector<int32_t>& made) {
+             const int32_t both[2] = {g, g};
+             made.assign(2, 0);
+             const int32_t n = OMBREL_ext_group_duplicate_trees(both, 2, made.data());
+             made.resize(static_cast<std::size_t>(std::max(n, 0)));
+             return n;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int64_t n = 1; n <= c.needed * c.copies; ++n) {
+            SCOPED_TRACE(std::string(c.name) + ", object " + std::to_string(n));
+            const int64_t room = OMBREL_ext_get_object_room();
+            const int32_t groups = groupCount();
+            std::vector<int32_t> made;
+            {
+                const EnvVariable shortage("OMBREL_ALLOC_FAILS", std::to_string(n).c_str());
+                c.copy(top, made);
+            }
+            EXPECT_NE(lastError().find("not enough memory"), std::string::npos) << lastError();
+            const int64_t whole = (n - 1) / c.needed;  // the copies finished before the shortage
+            ASSERT_EQ(static_cast<int64_t>(made.size()), whole);
+            EXPECT_EQ(OMBREL_ext_get_object_room(), room - whole * c.needed);
+            EXPECT_EQ(groupCount(), groups + whole);
+            for (int32_t copy : made) {
+                EXPECT_EQ(OMBREL_group_get_number_of_polygons(copy), OMBREL_group_get_number_of_polygons(top));
+                OMBREL_group_delete_members(copy);
+            }
+            EXPECT_EQ(OMBREL_ext_get_object_room(), room);
+        }
+    }
+    // Without the shortage asked for, the same copy is made whole.
+    const int32_t copy = OMBREL_group_duplicate_tree(top);
+    EXPECT_NE(copy, 0) << lastError();
+}
+
+// A world file's tally, read without building anything, counts what its load
+// makes, with its cameras, its lights by the parity of their type and its
+// groups of a name; an .x file is known only once built.
+TEST_F(ObjectRoom, AWorldFilesTallyCountsWhatItsLoadMakesByKind) {
+    FileFolder folder;
+    const int32_t inner = OMBREL_group_create("the_world");
+    OMBREL_group_set_father_group(inner, top);
+    OMBREL_camera_set_save_flag(OMBREL_camera_create("lens"), 1);
+    OMBREL_camera_set_save_flag(OMBREL_camera_create("wide"), 1);
+    const double at[3] = {1, 2, 3};
+    for (const int32_t type : {0, 1, 3, -1, 2}) {
+        const int32_t light = OMBREL_light_create("lamp", at);
+        OMBREL_light_set_type_of_light(light, type);
+        OMBREL_light_set_save_flag(light, 1);
+    }
+    const std::string path = folder.file("lit.wld");
+    ASSERT_EQ(OMBREL_engine_save(path.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
+
+    int64_t tally[5] = {};
+    // A file that surely fits the room beside the spare objects is not read.
+    EXPECT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "the_world", 10, tally, 5), 2);
+    EXPECT_EQ(tally[0], 0);
+    OMBREL_ext_limit_object_room(10);
+    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "the_world", 0, tally, 5), 0) << lastError();
+    EXPECT_EQ(tally[1], 2);
+    EXPECT_EQ(tally[2], 2);  // types 0 and 2
+    EXPECT_EQ(tally[3], 3);  // types 1, 3 and -1
+    EXPECT_EQ(tally[4], 2);  // the root and the group inside it
+    int64_t named[5] = {};
+    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "house", 0, named, 5), 0);
+    EXPECT_EQ(named[4], 1);
+    EXPECT_EQ(named[0], tally[0]);
+    OMBREL_ext_limit_object_room(-1);
+
+    ASSERT_EQ(OMBREL_engine_load_world(nullptr, nullptr, nullptr, OMBREL_LOAD_EDITOR), 0);
+    const int64_t empty = OMBREL_ext_get_object_room();
+    ASSERT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+    EXPECT_EQ(empty - OMBREL_ext_get_object_room(), tally[0]) << "the tally is what the load makes";
+
+    const std::string mesh = folder.file("tri.x");
+    writeText(mesh, "xof 0303txt 0032\nMesh tri {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n");
+    EXPECT_EQ(OMBREL_ext_tally_world_file(mesh.c_str(), "the_world", 0, tally, 5), 1);
+    EXPECT_EQ(OMBREL_ext_tally_world_file(folder.file("missing.wld").c_str(), "the_world", 0, tally, 5), -1);
+    EXPECT_NE(lastError().find("missing.wld"), std::string::npos) << lastError();
 }
 
 TEST_F(ObjectRoom, OneObjectPastTheLimitIsAFullWorldNeverAShortageOfMemory) {

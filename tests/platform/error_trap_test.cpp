@@ -127,6 +127,27 @@ TEST_F(ErrorTrapTest, AFailingErrorWindowDoesNotEscapeEither) {
     EXPECT_EQ(LastErrDescription, "first");
 }
 
+// The window's own event loop runs the program on: a handler trapped meanwhile
+// (a repaint short of memory) is traced, but the open window is not shown again.
+TEST_F(ErrorTrapTest, AnErrorTrappedWhileTheWindowIsOpenIsTracedWithoutASecondWindow) {
+    ScriptedPrompts script;
+    std::vector<std::string> logged;
+    setTrapLog([&](const std::string& line) { logged.push_back(line); });
+    int shown = 0;
+    setErrorWindow([&](QWidget*) {
+        ++shown;
+        EXPECT_FALSE(runTrapped(nullptr, [] { throw std::bad_alloc(); }));
+    });
+    doubles::CapturedStderr err;
+    EXPECT_FALSE(runTrapped(nullptr, [] { throw EditorError("first"); }));
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[1].find(std::bad_alloc().what()), std::string::npos);
+    // Closed, the window shows for the next error again.
+    EXPECT_FALSE(runTrapped(nullptr, [] { throw EditorError("later"); }));
+    EXPECT_EQ(shown, 2);
+}
+
 TEST_F(ErrorTrapTest, ATrappedSlotKeepsTheExceptionOutOfQtsDispatch) {
     ScriptedPrompts script;
     script.answer(MsgResult::OK);

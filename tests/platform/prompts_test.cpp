@@ -288,9 +288,10 @@ TEST_F(PromptsTest, ReturnGivesTheNamedDefaultButtonAndEscapeTheEscapeAnswer) {
         EXPECT_EQ(msgBoxDefault("Replace?", c.buttons, MsgIcon::Question, c.defaultButton), c.expected);
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].defaultButton, c.defaultButton);
-        if (c.key == Qt::Key_Return)
+        if (c.key == Qt::Key_Return) {
             EXPECT_EQ(makeLoggingPrompts()->msgBox("Replace?", c.buttons, MsgIcon::Question, "T", c.defaultButton),
                       c.expected);
+        }
     }
 }
 
