@@ -189,3 +189,37 @@ TEST_F(ExactUndoTest, PolygonsOfSubGroupsComeBackIntoTheirGroupsAtTheirPlaces) {
         EXPECT_NE(is[0], was[0]);
     }
 }
+
+// Scaling an empty group with a camera or a light about their common centre,
+// by the handle or by the dialog's World Scale, and undoing it gives back the
+// group's pivot exactly, however many times Undo and Redo follow each other.
+TEST_F(ExactUndoTest, AScaleOfAnEmptyGroupWithACameraOrALightGivesItsPivotBack) {
+    Form1& f = start();
+    for (const bool withCamera : {true, false}) {
+        for (const bool byHandle : {true, false}) {
+            SCOPED_TRACE(std::string(withCamera ? "camera" : "light") + (byHandle ? ", handle" : ", World Scale"));
+            if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
+            OpenEmptyWorld();
+            const int32_t empty = MakeGroup("left", Globals::RootGrp);
+            const double origin[3] = {12.5, -3.25, 4}, pivot[3] = {36.65234375, 8.125, -2.5};
+            OMBREL_group_set_location(empty, origin);
+            OMBREL_group_set_rotate_reference_point(empty, pivot);
+            const int32_t other = withCamera ? cameraAt("Cam01", {-30, 20, 10}, {1, 0, 0}) : light("Lamp01");
+            rebuildTrees();
+            if (withCamera)
+                selectMultiple({empty}, {other});
+            else
+                selectMultiple({empty}, {}, {other});
+            const std::string before = save("before");
+
+            if (byHandle)
+                ASSERT_TRUE(dragHandle(ToolScale, 70));
+            else
+                worldScale("1.7");
+            EXPECT_EQ(LastErrDescription, "");
+            const std::string after = save("after");
+            ASSERT_NE(after, before);
+            expectUndoRedo(before, after, 4);
+        }
+    }
+}
