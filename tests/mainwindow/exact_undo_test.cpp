@@ -223,3 +223,58 @@ TEST_F(ExactUndoTest, AScaleOfAnEmptyGroupWithACameraOrALightGivesItsPivotBack) 
         }
     }
 }
+
+// The handle's Move, Rotate and Scale on every page of the workspace panel,
+// with each kind of entity selected: a drag that changes the world is undone to
+// the save before it and redone to the save after it; one that changes nothing
+// (a track is moved, turned and scaled only on the track page) records nothing.
+TEST_F(ExactUndoTest, AHandleDragRecordsExactlyWhatItChanged) {
+    Form1& f = start();
+    const int32_t trk = track("Track01", {100, 0, 0, 0, 100, 0, -100, 0, 0, 0, -100, 0});
+    const int32_t cam = cameraAt("Cam01", {-30, 20, 10}, {1, 0, 0});
+    const int32_t lamp = light("Lamp01");
+    const int32_t crates = group("crates");
+    const int32_t empty = MakeGroup("left", Globals::RootGrp);
+    const double origin[3] = {12.5, -3.25, 4}, pivot[3] = {36.65234375, 8.125, -2.5};
+    OMBREL_group_set_location(empty, origin);
+    OMBREL_group_set_rotate_reference_point(empty, pivot);
+    rebuildTrees();
+    struct Selected {
+        const char* name;
+        int32_t kind, handle;
+    };
+    const Selected selections[] = {
+        {"track", SelTrack, trk}, {"camera", SelCamera, cam}, {"light", SelLight, lamp},
+        {"group", SelGroup, crates}, {"empty group", SelGroup, empty},
+    };
+    int trackChanges = 0, trackStill = 0;
+    for (const Selected& s : selections) {
+        for (int page = 0; page < f.tabWorkspace->count(); ++page) {
+            for (const int32_t tool : {ToolMove, ToolRotate, ToolScale}) {
+                SCOPED_TRACE(std::string(s.name) + ", page " + std::to_string(page) + ", tool " + std::to_string(tool));
+                select(s.kind, s.handle);
+                f.tabWorkspace->setCurrentIndex(page);
+                ActionUndoRedo* top = Globals::UndoRedoStack->Retrive();
+                // Drawn first: a drawing binds the lights to the polygons they reach, which the file keeps.
+                UpdateCameras();
+                const std::string before = save("before");
+                if (!dragHandle(tool, 50)) continue;
+                EXPECT_EQ(LastErrDescription, "");
+                const std::string after = save("after");
+                if (after == before) {
+                    EXPECT_EQ(Globals::UndoRedoStack->Retrive(), top) << "a drag that changed nothing was recorded";
+                    if (s.kind == SelTrack) ++trackStill;
+                    continue;
+                }
+                ASSERT_NE(Globals::UndoRedoStack->Retrive(), top);
+                if (s.kind == SelTrack) ++trackChanges;
+                expectUndoRedo(before, after, 2);
+                f.mnuUndo_Click();  // the next case starts from the same world
+                EXPECT_EQ(save("undone"), before);
+            }
+        }
+    }
+    // The track page moves, turns and scales the track; the other pages leave it.
+    EXPECT_EQ(trackChanges, 3);
+    EXPECT_GT(trackStill, 0);
+}
