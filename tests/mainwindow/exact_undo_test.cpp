@@ -106,8 +106,8 @@ protected:
 }  // namespace
 
 // A father's geometry editing reaches its sub-groups' polygons: deleting them,
-// cutting one or deleting their points and undoing puts each back into its own
-// group at its place, so the crates move with their faces again.
+// cutting one, detaching them or deleting their points and undoing puts each
+// back into its own group at its place, so the crates move with their faces again.
 TEST_F(ExactUndoTest, PolygonsOfSubGroupsComeBackIntoTheirGroupsAtTheirPlaces) {
     Form1& f = start();
     struct Gesture {
@@ -137,6 +137,13 @@ TEST_F(ExactUndoTest, PolygonsOfSubGroupsComeBackIntoTheirGroupsAtTheirPlaces) {
              f.cmdDeletePol->click();
          }},
         {"Cut across a crate's face", "Polygon", cutFirstCrateFace},
+        {"Detach of every polygon", "Polygon",
+         [&] {
+             f.mnuSelectAll_Click();
+             ASSERT_EQ(Globals::NumSelPols, 5);
+             platform_.prompts.answerInput("loose");
+             f.cmdDetachPols->click();
+         }},
         {"Delete of every point", "Point",
          [&] {
              f.mnuSelectAll_Click();
