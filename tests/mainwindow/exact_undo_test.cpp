@@ -265,7 +265,7 @@ TEST_F(ExactUndoTest, AHandleDragRecordsExactlyWhatItChanged) {
                 // Drawn first: a drawing binds the lights to the polygons they reach, which the file keeps.
                 UpdateCameras();
                 const std::string before = save("before");
-                if (!dragHandle(tool, 50)) continue;
+                ASSERT_TRUE(dragHandle(tool, 50)) << "the handle shows";
                 EXPECT_EQ(LastErrDescription, "");
                 const std::string after = save("after");
                 if (after == before) {
@@ -283,5 +283,5 @@ TEST_F(ExactUndoTest, AHandleDragRecordsExactlyWhatItChanged) {
     }
     // The track page moves, turns and scales the track; the other pages leave it.
     EXPECT_EQ(trackChanges, 3);
-    EXPECT_GT(trackStill, 0);
+    EXPECT_EQ(trackStill, 3 * (f.tabWorkspace->count() - 1));
 }
