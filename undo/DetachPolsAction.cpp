@@ -9,7 +9,10 @@
 #include "ombrel.h"
 
 void ActionDetachPols::Undo() {
-    MovePolsTo(OldGrp);
+    for (int32_t i = 1; i <= Count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        OMBREL_polygon_set_group(Pols[k], Groups[k] != 0 ? Groups[k] : OldGrp);
+    }
     Globals::PutAtPlaces(Pols, Count, Places);
     Globals::FakeDeleteGroup(NewGrp);
     Globals::ValidateGroupPolygons(OldGrp);
@@ -27,6 +30,7 @@ void ActionDetachPols::Redo() {
 void ActionDetachPols::SetDetachedPolsToCurrSel() {
     Pols = CopyHandleList(Globals::SelPols, Globals::NumSelPols);
     Count = Globals::NumSelPols;
+    Groups = Globals::PolygonGroups(Pols, Count, 0);
     Places = Globals::PolygonPlaces(Pols, Count);
 }
 
