@@ -38,6 +38,11 @@ public:
     int64_t integer(int64_t lo, int64_t hi);
     bool flag() { return integer(0, 1) != 0; }
     std::string quoted();
+    // What is left of the line, from its next token on.
+    std::string_view restOfLine() {
+        skipSpaces();
+        return {pos_, static_cast<std::size_t>(lineEnd_ - pos_)};
+    }
     // Bytes left on the current line: a bound for any count read from it.
     std::size_t lineBytesLeft() const { return static_cast<std::size_t>(lineEnd_ - pos_); }
     // Bytes left in the whole data.

@@ -12,9 +12,11 @@
 #include "model.h"
 #include "save_anchors.h"
 #include "world_object_tally.h"
+#include "worker_pool.h"
 #include "transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -27,6 +29,7 @@
 #include <new>
 #include <optional>
 #include <sys/mman.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -719,23 +722,81 @@ public:
         }
     }
     // The objects the file makes, read without moving, a block at a time.
-    std::size_t objectsMade(BitmapRecords& bitmaps) const {
-        off_t at = 0;
-        TextCursor in(
-            [this, &at](char* into, std::size_t room) {
-                for (;;) {
-                    const ssize_t n = ::pread(fd_, into, room, at);
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n < 0) throw ApiError("cannot read " + path_);
-                    at += n;
-                    return static_cast<std::size_t>(n);
-                }
-            },
-            size_, path_);
-        return ombrel::objectsMade(in, &bitmaps);
+    std::size_t objectsMade(BitmapRecords& bitmaps) const { return tally(bitmaps, {}, false).objects; }
+
+    // What the file makes (with kinds, the cameras, lights and groups named
+    // groupName too), read without moving. A large file is read in pieces on
+    // several threads: counted on one, it would add a fifth to its load.
+    WorldTally tally(BitmapRecords& bitmaps, std::string_view groupName, bool kinds) const {
+        const std::size_t pieces = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+        constexpr std::size_t kSmallestPiece = std::size_t{16} << 20;
+        if (pieces > 1 && size_ >= 2 * kSmallestPiece) {
+            try {
+                return tallyInPieces(bitmaps, groupName, kinds, std::min(pieces, size_ / kSmallestPiece));
+            } catch (const std::exception&) {
+                // Read again on one thread: a record's error names its line there.
+            }
+        }
+        TextCursor in(reader(0, size_), size_, path_);
+        if (!kinds) return WorldTally{ombrel::objectsMade(in, &bitmaps)};
+        return tallyOf(in, groupName, &bitmaps);
     }
 
 private:
+    // Hands out the bytes from `from` up to `to`, without moving the file's offset.
+    TextCursor::Refill reader(std::size_t from, std::size_t to) const {
+        return [this, at = from, to](char* into, std::size_t room) mutable -> std::size_t {
+            for (;;) {
+                const std::size_t wanted = std::min(room, to - at);
+                if (wanted == 0) return 0;
+                const ssize_t n = ::pread(fd_, into, wanted, static_cast<off_t>(at));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) throw ApiError("cannot read " + path_);
+                at += static_cast<std::size_t>(n);
+                return static_cast<std::size_t>(n);
+            }
+        };
+    }
+
+    // Where the first line starting at or after at begins (the file's size if none).
+    std::size_t lineStartFrom(std::size_t at) const {
+        char window[4096];
+        while (at < size_) {
+            const ssize_t n = ::pread(fd_, window, std::min(sizeof window, size_ - at), static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw ApiError("cannot read " + path_);
+            if (const void* nl = std::memchr(window, '\n', static_cast<std::size_t>(n)))
+                return at + static_cast<std::size_t>(static_cast<const char*>(nl) - window) + 1;
+            at += static_cast<std::size_t>(n);
+        }
+        return size_;
+    }
+
+    WorldTally tallyInPieces(BitmapRecords& bitmaps, std::string_view groupName, bool kinds,
+                             std::size_t pieces) const {
+        std::vector<std::size_t> starts{0};
+        for (std::size_t i = 1; i < pieces; ++i) starts.push_back(std::max(starts.back(), lineStartFrom(size_ / pieces * i - 1)));
+        starts.push_back(size_);
+        std::vector<TallyPiece> counted(pieces);
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> stop{false};
+        const auto work = [&] {
+            for (std::size_t i; !stop && (i = next++) < pieces;) {
+                TextCursor in(reader(starts[i], starts[i + 1]), starts[i + 1] - starts[i], path_);
+                counted[i] = tallyPiece(in, groupName, kinds, true);
+            }
+        };
+        WorkerPool pool("world tally", [&] { stop = true; });
+        for (std::size_t t = 1; t < pieces; ++t)
+            if (!pool.start(work)) break;
+        pool.here(work);
+        pool.finish();
+        WorldTally total;
+        for (const TallyPiece& piece : counted)
+            if (!joinPiece(total, piece, bitmaps)) break;
+        return total;
+    }
+
     std::string path_;
     int fd_ = -1;
     bool regular_ = false;
@@ -906,9 +967,8 @@ Tallied tallyWorldFile(const std::string& path, std::string_view groupName, std:
     if (!file.streamable() || looksLikeX(file.head(7))) return Tallied::OnlyOnceBuilt;
     if (file.size() / kFewestRecordBytes + 1 + spare <= state().handles.room()) return Tallied::SurelyFits;
     const World& w = needWorld();
-    TextCursor in([&file](char* into, std::size_t room) { return file.read(into, room); }, file.size(), path);
     TalliedBitmaps bitmaps(w, FilePlaces{path, w.searchFolder, w.bitmapFolder});
-    tally = tallyOf(in, groupName, &bitmaps);
+    tally = file.tally(bitmaps, groupName, true);
     if (file.version()) lastTally() = TalliedFile{*file.version(), w.searchFolder, w.bitmapFolder, tally.objects};
     return Tallied::Counted;
 }

@@ -8,7 +8,9 @@
 #include "io_text.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombrel {
 
@@ -47,6 +49,23 @@ struct WorldTally {
 // The tally of the records from the cursor's next line up to the "end" record;
 // a record it cannot read raises the reader's error. Bitmaps as for objectsMade.
 WorldTally tallyOf(TextCursor& in, std::string_view groupName, BitmapRecords* bitmaps = nullptr);
+
+// A piece of a world text, from a line's start to another's, counted alone, as
+// the pieces of a large file are on several threads. The bitmap and saved-in
+// records, which depend on those before them, are kept to be told apart in
+// order once the pieces are joined.
+struct TallyPiece {
+    WorldTally tally;
+    bool ended = false;                   // an "end" record, where the reader stops, is in it
+    std::vector<std::string> keptRecords;  // "bitmap" and "saved-in" records, each "kind fields"
+};
+// kinds: the cameras, lights and named groups too, whose records it reads
+// further (and raises the reader's error for); keepBitmaps: bitmap records kept
+// instead of counted.
+TallyPiece tallyPiece(TextCursor& in, std::string_view groupName, bool kinds, bool keepBitmaps);
+// Adds piece to total, its kept records told apart by bitmaps; false once the
+// piece holds the "end" record, where pieces after it count no more.
+bool joinPiece(WorldTally& total, const TallyPiece& piece, BitmapRecords& bitmaps);
 
 }  // namespace ombrel
 

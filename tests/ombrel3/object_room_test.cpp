@@ -180,6 +180,69 @@ TEST_F(ObjectRoom, AWorldFilesTallyCountsWhatItsLoadMakesByKind) {
     EXPECT_NE(lastError().find("missing.wld"), std::string::npos) << lastError();
 }
 
+// A file large enough to be counted in pieces on several threads counts as one
+// read whole: shared bitmap records in different pieces once, the kinds of every
+// piece, and nothing after the "end" record.
+TEST_F(ObjectRoom, ALargeFileCountedInPiecesCountsWhatItsLoadMakes) {
+    FileFolder folder;
+    const std::string picture = folder.file("brick.bmp");
+    writeBmp(picture, 2, 2, {10, 20, 30});
+    const int32_t brick = OMBREL_bitmap_load(picture.c_str(), -1);
+    ASSERT_NE(brick, 0) << lastError();
+    ASSERT_EQ(OMBREL_polygon_set_bitmap_fill(OMBREL_group_get_first_polygon(top), brick), 0) << lastError();
+    OMBREL_camera_set_save_flag(OMBREL_camera_create("lens"), 1);
+    const double at[3] = {1, 2, 3};
+    for (const int32_t type : {0, 1, 3}) {
+        const int32_t light = OMBREL_light_create("lamp", at);
+        OMBREL_light_set_type_of_light(light, type);
+        OMBREL_light_set_save_flag(light, 1);
+    }
+    const std::string saved = folder.file("house.wld");
+    ASSERT_EQ(OMBREL_engine_save(saved.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
+    std::string text = readText(saved);
+    const std::size_t bitmapAt = text.find("\nbitmap ") + 1;
+    const std::string bitmapRecord = text.substr(bitmapAt, text.find('\n', bitmapAt) + 1 - bitmapAt);
+    const std::string fields = bitmapRecord.substr(bitmapRecord.find(' ', std::string("bitmap ").size()));
+    const std::size_t cameraAt = text.find("\ncamera ") + 1;
+    const std::string cameraRecord = text.substr(cameraAt, text.find('\n', cameraAt) + 1 - cameraAt);
+    // The same picture again, in records of pieces of their own.
+    text.insert(text.find('\n', bitmapAt) + 1, "bitmap 9001" + fields + "bitmap 9002" + fields + "bitmap 9003" + fields);
+    // Blank lines, which make nothing, spread the records over some 48 MB.
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = text.find('\n', from) + 1;
+        lines.push_back(text.substr(from, end - from));
+        from = end;
+    }
+    const std::string padding((std::size_t{48} << 20) / lines.size(), '\n');
+    std::string large;
+    for (const std::string& line : lines) large += line + padding;
+    // A camera after the end, pieces away from it.
+    large += std::string(std::size_t{20} << 20, '\n') + cameraRecord;
+    const std::string path = folder.file("large.wld");
+    writeText(path, large);
+
+    ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+    const int64_t empty = OMBREL_ext_get_object_room();
+    ASSERT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+    const int64_t needed = empty - OMBREL_ext_get_object_room();
+
+    ASSERT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
+    OMBREL_ext_limit_object_room(10);
+    int64_t tally[5] = {};
+    ASSERT_EQ(OMBREL_ext_tally_world_file(path.c_str(), "the_world", 0, tally, 5), 0) << lastError();
+    EXPECT_EQ(tally[0], needed);
+    EXPECT_EQ(tally[1], 1) << "the camera after the end is not read";
+    EXPECT_EQ(tally[2], 1);  // type 0
+    EXPECT_EQ(tally[3], 2);  // types 1 and 3
+    OMBREL_ext_limit_object_room(static_cast<int32_t>(needed - 1));
+    EXPECT_NE(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0);
+    EXPECT_NE(lastError().find(fullText(needed, needed - 1)), std::string::npos) << lastError();
+    OMBREL_ext_limit_object_room(static_cast<int32_t>(needed));
+    EXPECT_EQ(OMBREL_engine_load_world(path.c_str(), "", "", OMBREL_LOAD_EDITOR), 0) << lastError();
+    OMBREL_ext_limit_object_room(-1);
+}
+
 TEST_F(ObjectRoom, OneObjectPastTheLimitIsAFullWorldNeverAShortageOfMemory) {
     OMBREL_ext_limit_object_room(1);
     const int32_t first = OMBREL_group_create("one");
