@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,26 @@ std::string fullText(int64_t needed, int64_t room) {
     return "the world is full: this command needs " + std::to_string(needed) +
            " objects and the world can hold only " + std::to_string(room) + " more";
 }
+
+// Gives group's first polygon a picture of its own file; the file's path.
+std::string paintWithPicture(FileFolder& folder, int32_t group) {
+    const std::string picture = folder.file("brick.bmp");
+    writeBmp(picture, 2, 2, {10, 20, 30});
+    const int32_t brick = OMBREL_bitmap_load(picture.c_str(), -1);
+    EXPECT_NE(brick, 0) << lastError();
+    EXPECT_EQ(OMBREL_polygon_set_bitmap_fill(OMBREL_group_get_first_polygon(group), brick), 0) << lastError();
+    return picture;
+}
+
+// The first record of a kind in a world text, its line end with it, and where it ends.
+std::pair<std::string, std::size_t> recordOf(const std::string& text, const std::string& kind) {
+    const std::size_t at = text.find("\n" + kind + " ") + 1, end = text.find('\n', at) + 1;
+    EXPECT_NE(at, 0u) << kind;
+    return {text.substr(at, end - at), end};
+}
+
+// A bitmap record's fields after its id, its line end with them.
+std::string bitmapFields(const std::string& record) { return record.substr(record.find(' ', std::string("bitmap ").size())); }
 
 int32_t groupCount() {
     int32_t n = 0;
@@ -185,11 +206,7 @@ TEST_F(ObjectRoom, AWorldFilesTallyCountsWhatItsLoadMakesByKind) {
 // piece, and nothing after the "end" record.
 TEST_F(ObjectRoom, ALargeFileCountedInPiecesCountsWhatItsLoadMakes) {
     FileFolder folder;
-    const std::string picture = folder.file("brick.bmp");
-    writeBmp(picture, 2, 2, {10, 20, 30});
-    const int32_t brick = OMBREL_bitmap_load(picture.c_str(), -1);
-    ASSERT_NE(brick, 0) << lastError();
-    ASSERT_EQ(OMBREL_polygon_set_bitmap_fill(OMBREL_group_get_first_polygon(top), brick), 0) << lastError();
+    paintWithPicture(folder, top);
     OMBREL_camera_set_save_flag(OMBREL_camera_create("lens"), 1);
     const double at[3] = {1, 2, 3};
     for (const int32_t type : {0, 1, 3}) {
@@ -200,13 +217,11 @@ TEST_F(ObjectRoom, ALargeFileCountedInPiecesCountsWhatItsLoadMakes) {
     const std::string saved = folder.file("house.wld");
     ASSERT_EQ(OMBREL_engine_save(saved.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
     std::string text = readText(saved);
-    const std::size_t bitmapAt = text.find("\nbitmap ") + 1;
-    const std::string bitmapRecord = text.substr(bitmapAt, text.find('\n', bitmapAt) + 1 - bitmapAt);
-    const std::string fields = bitmapRecord.substr(bitmapRecord.find(' ', std::string("bitmap ").size()));
-    const std::size_t cameraAt = text.find("\ncamera ") + 1;
-    const std::string cameraRecord = text.substr(cameraAt, text.find('\n', cameraAt) + 1 - cameraAt);
+    const auto [bitmapRecord, bitmapEnd] = recordOf(text, "bitmap");
+    const std::string fields = bitmapFields(bitmapRecord);
+    const std::string cameraRecord = recordOf(text, "camera").first;
     // The same picture again, in records of pieces of their own.
-    text.insert(text.find('\n', bitmapAt) + 1, "bitmap 9001" + fields + "bitmap 9002" + fields + "bitmap 9003" + fields);
+    text.insert(bitmapEnd, "bitmap 9001" + fields + "bitmap 9002" + fields + "bitmap 9003" + fields);
     // Blank lines, which make nothing, spread the records over some 48 MB.
     std::vector<std::string> lines;
     for (std::size_t from = 0; from < text.size();) {
@@ -455,19 +470,13 @@ TEST_F(ObjectRoom, APictureIsCountedBeforeItsFileIsRead) {
 // made at its count.
 TEST_F(ObjectRoom, BitmapRecordsTheReaderSharesAreCountedOnce) {
     FileFolder folder;
-    const std::string picture = folder.file("brick.bmp");
-    writeBmp(picture, 2, 2, {10, 20, 30});
-    const int32_t brick = OMBREL_bitmap_load(picture.c_str(), -1);
-    ASSERT_NE(brick, 0) << lastError();
-    ASSERT_EQ(OMBREL_polygon_set_bitmap_fill(OMBREL_group_get_first_polygon(top), brick), 0) << lastError();
+    const std::string picture = paintWithPicture(folder, top);
     const std::string saved = folder.file("house.wld");
     ASSERT_EQ(OMBREL_engine_save(saved.c_str(), root, OMBREL_SAVE_WORLD), 0) << lastError();
     // The record again under two ids of its own.
     std::string text = readText(saved);
-    const std::size_t line = text.find("\nbitmap ") + 1, lineEnd = text.find('\n', line) + 1;
-    ASSERT_NE(line, 0u);
-    const std::string record = text.substr(line, lineEnd - line);
-    const std::string fields = record.substr(record.find(' ', std::string("bitmap ").size()));
+    const auto [record, lineEnd] = recordOf(text, "bitmap");
+    const std::string fields = bitmapFields(record);
     text.insert(lineEnd, "bitmap 9001" + fields + "bitmap 9002" + fields);
     const std::string shared = folder.file("shared.wld");
     writeText(shared, text);
