@@ -32,14 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kEditorSave = 0x1203;
 
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.insert(it->path().filename().string());
-    return names;
-}
-
 void collectLog(int32_t, const char* text, void* user) { static_cast<std::string*>(user)->append(text).append("\n"); }
 
 // A new world: `maps` lit squares, each with a light map of its own, under one

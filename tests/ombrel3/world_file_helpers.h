@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -61,6 +62,15 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
 }
 
 // A 24-bit BMP of one colour.
+// The names of the entries in a folder (none where it cannot be read).
+inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
 inline void writeBmp(const std::string& path, int w, int h, std::array<uint8_t, 3> rgb) {
     int row = (w * 3 + 3) & ~3;
     uint32_t size = 54 + static_cast<uint32_t>(row * h);

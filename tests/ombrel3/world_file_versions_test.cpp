@@ -45,14 +45,6 @@ void renameOver(const fs::path& path, const std::string& theirs) {
     fs::rename(path.string() + ".theirs", path);
 }
 
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.insert(it->path().filename().string());
-    return names;
-}
-
 // A world of one lit square with a light map of its own under root.
 int32_t litWorld() {
     EXPECT_EQ(OMBREL_engine_load_world(nullptr, "", "", OMBREL_LOAD_EDITOR), 0);
