@@ -866,8 +866,11 @@ TEST_F(SeededSessionTest, RandomGesturesKeepTheHistoryAndTheNamesTrue) {
     prompts_ = std::make_unique<SessionPrompts>();
     const std::string seedFile = seedWorldFile();
     const int steps = envInt("TALVORA_SESSION_STEPS", kSteps);
-    if (const int replay = envInt("TALVORA_SESSION_SEED", -1); replay >= 0) {
-        runSeed(static_cast<uint32_t>(replay), steps, seedFile);
+    if (const char* replay = std::getenv("TALVORA_SESSION_SEED"); replay && *replay) {
+        // One seed, or several in a row ("106,107") when one needs what the one before left.
+        std::istringstream list(replay);
+        for (std::string seed; std::getline(list, seed, ',');)
+            runSeed(static_cast<uint32_t>(std::stoul(seed)), steps, seedFile);
         return;
     }
     if (const int minutes = envInt("TALVORA_SESSION_MINUTES", 0); minutes > 0) {
