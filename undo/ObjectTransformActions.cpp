@@ -175,6 +175,9 @@ void ActionScale::SetScaledEntity(int32_t kind, int32_t handle) {
 }
 
 void ActionScale::Apply(const Point3d& f) {
+    // A scaling by 1 (a click on the handle) changes nothing; the engine would
+    // only round the numbers it left.
+    if (f[0] == 1 && f[1] == 1 && f[2] == 1) return;
     const int32_t h = ScaledEntityHandle;
     switch (ScaledEntityType) {
     case SelGroup: OMBREL_group_scale(h, 0, f[0], f[1], f[2]); break;

@@ -447,6 +447,33 @@ TEST_F(ViewInputTest, AToolKeyDuringADragWaitsForTheRelease) {
     EXPECT_EQ(Globals::LastErrDescription, "");
 }
 
+// A press and release on a handle line that moves nothing changes nothing, and
+// neither does the Undo or Redo of what it left: a group turned by an odd angle,
+// whose numbers a scaling by 1 in the engine would round.
+TEST_F(ViewInputTest, AHandleClickWithoutMotionLeavesTheWorldExactThroughUndoAndRedo) {
+    Form1& f = start();
+    OMBREL_group_rotate(group_, 61, 0, 1);
+    OMBREL_group_rotate(group_, -37, 0, 0);
+    for (int32_t tool : {ToolMove, ToolScale}) {
+        SCOPED_TRACE(tool);
+        selectGroupWith(f, tool);
+        f.PicBoxFocused = 0;
+        const TransformGizmo& top = *f.ViewGizmos[0];
+        ASSERT_TRUE(top.IsShown());
+        const PixelPt at = onAxis(top, longestAxis(top), 0.6);
+        const std::string before = worldBytes();
+        f.picWindow_MouseMove(0, 0, 0, static_cast<float>(at[0]), static_cast<float>(at[1]));
+        handleDrag(f, 0, at, at);
+        ASSERT_TRUE(Globals::UndoRedoStack->HoldsAnyRecord()) << "the press took the handle";
+        EXPECT_EQ(worldBytes(), before);
+        f.mnuUndo_Click();
+        EXPECT_EQ(worldBytes(), before);
+        f.mnuRedo_Click();
+        EXPECT_EQ(worldBytes(), before);
+        EXPECT_EQ(Globals::LastErrDescription, "");
+    }
+}
+
 // Alt+L, then a tool: align mode is over and the handle moves again.
 TEST_F(ViewInputTest, ChoosingAToolLeavesAlignMode) {
     struct Case {
