@@ -54,8 +54,12 @@ void ActionMove::MoveTo(const Point3d& loc, const Point3d& from, double sign) {
     else
         Maths::VectorFromTo(from, loc, offset);
     const bool after = sign > 0;
+    // A drag that moved nothing (a click on the handle) moves nothing back: a move
+    // by 0 would still turn a -0 into 0.
+    const bool still = hasMovedBy_ && MovedBy[0] == 0 && MovedBy[1] == 0 && MovedBy[2] == 0;
     switch (MovedEntityType) {
     case SelGroup:
+        if (still) break;
         if (hasMovedBy_)
             OMBREL_group_move(h, offset.data(), 0);
         else
@@ -69,6 +73,7 @@ void ActionMove::MoveTo(const Point3d& loc, const Point3d& from, double sign) {
         Globals::SyncViewIfSelIsViewedCam();
         break;
     case SelTrack:
+        if (still) break;
         if (hasMovedBy_)
             Globals::MoveTrack(h, offset);
         else
@@ -81,6 +86,7 @@ void ActionMove::MoveTo(const Point3d& loc, const Point3d& from, double sign) {
         WriteBack(after);
         break;
     case SelMultiple: {
+        if (still) break;
         const MultipleSelection& sel = MovedMultiSel;
         for (int32_t i = 1; i <= sel.NumOfGrps(); ++i) OMBREL_group_move(sel.GetGrp(i), offset.data(), 0);
         for (int32_t i = 1; i <= sel.NumOfLights(); ++i) undo::SceneLights().Move(sel.GetLight(i), offset);
