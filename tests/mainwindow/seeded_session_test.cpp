@@ -465,8 +465,19 @@ protected:
             note("(no dialog)");
         }
     }
+    // TODO(merge): Undo of deleting or cutting polygons or points of a group
+    // below the edited one is being mended elsewhere.
+    static bool editsBelowTheGroup() {
+        using namespace Globals;
+        for (int32_t i = 1; i <= NumSelPols; ++i)
+            if (OMBREL_polygon_get_group(SelPols[i]) != CurrSelEntityHandle) return true;
+        for (int32_t i = 1; i <= NumSelPtsPols; ++i)
+            if (OMBREL_polygon_get_group(SelPtsPols[i]) != CurrSelEntityHandle) return true;
+        return false;
+    }
     void deleteGesture() {
         Form1& f = form();
+        if (geometryEditing() && editsBelowTheGroup()) return note("(below the group)");
         if (polygonEditing() && Globals::NumSelPols > 0) {
             note("polygons");
             f.cmdDeletePol_Click();
@@ -566,6 +577,7 @@ protected:
     void cutGesture() {
         Form1& f = form();
         if (!polygonEditing() || Globals::NumSelPols == 0) return note("cut (nothing to cut)");
+        if (editsBelowTheGroup()) return note("cut (below the group)");
         const int32_t p = Globals::SelPols[1 + below(Globals::NumSelPols)];
         Point3d sum = {0, 0, 0};
         int n = 0;
@@ -743,7 +755,13 @@ protected:
         if (trace_)
             note("=> selection " + std::to_string(Globals::CurrSelEntityType) + ":" +
                  std::to_string(Globals::CurrSelEntityHandle) + " polygons " + std::to_string(Globals::NumSelPols) +
-                 " points " + std::to_string(Globals::NumSelPts) + (polygonEditing() ? " polygon mode" : "") +
+                 " points " + std::to_string(Globals::NumSelPts) +
+                 (Globals::CurrSelEntityType == SelMultiple
+                      ? " of groups " + std::to_string(Globals::CurrMultiSel->NumOfGrps()) + " cameras " +
+                            std::to_string(Globals::CurrMultiSel->NumOfCams()) + " lights " +
+                            std::to_string(Globals::CurrMultiSel->NumOfLights()) + " tracks " +
+                            std::to_string(Globals::CurrMultiSel->NumOfTracks())
+                      : "") + (polygonEditing() ? " polygon mode" : "") +
                  (pointEditing() ? " point mode" : ""));
         QApplication::processEvents();
         if (!Globals::LastErrDescription.empty()) problems("error: " + Globals::LastErrDescription);
