@@ -1,5 +1,6 @@
 #include "FakeDeletion.h"
 
+#include "SelectionMending.h"
 #include "WindowHooks.h"
 
 #include "ombrel.h"
@@ -36,11 +37,13 @@ void ShowAsBeforeDeletion(int32_t group) {
 
 void FakeDeleteGroup(int32_t group) {
     takeOut(group);
+    ForgetWhatLeftTheWorld();
     core::callHook(core::windowHooks().removeGroupNode, group);
 }
 
 void FakeDeleteGroups(const std::vector<int32_t>& groups) {
     for (int32_t g : groups) takeOut(g);
+    ForgetWhatLeftTheWorld();
     RemoveGroupNodes(groups);
 }
 
@@ -89,6 +92,7 @@ void UnDeleteGroup(int32_t group, int32_t father, int32_t place) {
 
 void DeleteGroupPermanently(int32_t group) {
     hiddenBeforeDeletion().erase(group);
+    ForgetHandle(group);
     OMBREL_group_delete_members(group);
     core::callHook(core::windowHooks().forgetGroupNodeAside, group);
 }

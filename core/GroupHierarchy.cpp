@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "MultipleSelection.h"
 #include "SelectionChange.h"
+#include "SelectionMending.h"
 #include "WindowHooks.h"
 #include "WindowProcedures.h"
 
@@ -122,6 +123,7 @@ bool UngroupInEngine(int32_t group, const std::vector<int32_t>& children, bool d
         OMBREL_group_set_father_group(group, 0);
         OMBREL_group_disable(group, 1);
     }
+    ForgetWhatLeftTheWorld();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MultipleSelection.h"
 #include "SelectionCentres.h"
+#include "SelectionMending.h"
 #include "WindowHooks.h"
 
 #include "entities/CameraGrp.h"
@@ -80,6 +81,8 @@ void removeMarkerEntities(int32_t marker) {
 }  // namespace
 
 void SetSelKindFromMultiSel(bool oneTrackCounts) {
+    // What left the world since the set was made never becomes the selection.
+    DropOutOfWorld(currSel());
     const MultipleSelection& sel = currSel();
     const int32_t total = sel.TotalEntities();
     if (total == 0) {

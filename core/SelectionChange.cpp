@@ -7,6 +7,7 @@
 #include "MultipleSelection.h"
 #include "SelectionBookkeeping.h"
 #include "SelectionCentres.h"
+#include "SelectionMending.h"
 #include "ViewHooks.h"
 #include "WindowHooks.h"
 #include "WindowProcedures.h"
@@ -36,6 +37,14 @@ void pointActiveViewAtGroup(int32_t group) {
     core::callHook(core::viewHooks().updateCamerasSingle, view);
 }
 
+// The set the bands add to and take from holds the one entity selected, and
+// nothing another selection left in it.
+void selectOnly(void (MultipleSelection::*add)(int32_t)) {
+    if (!CurrMultiSel) return;
+    CurrMultiSel->Reset();
+    (CurrMultiSel.get()->*add)(CurrSelEntityHandle);
+}
+
 // The core's share of entering the current kind; false ends the path.
 bool enterCurrentKind() {
     const auto& h = core::windowHooks();
@@ -43,16 +52,16 @@ bool enterCurrentKind() {
     switch (CurrSelEntityType) {
     case SelGroup:
         if (SelGrpBndBox) SelGrpBndBox->Initialize(CurrSelEntityHandle);
-        if (CurrMultiSel) {
-            CurrMultiSel->Reset();
-            CurrMultiSel->AddGrpHandles(CurrSelEntityHandle);
-        }
+        selectOnly(&MultipleSelection::AddGrpHandles);
         pointActiveViewAtGroup(CurrSelEntityHandle);
         break;
     case SelCamera:
+        selectOnly(&MultipleSelection::AddCamHandles);
         if (!goOn) return false;
         UpdateCameras();
         break;
+    case SelLight: selectOnly(&MultipleSelection::AddLightHandles); break;
+    case SelTrack: selectOnly(&MultipleSelection::AddTrackHandles); break;
     case SelBackground:
         if (CurrMultiSel) CurrMultiSel->Reset();
         break;
@@ -83,8 +92,7 @@ void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() {
 
 void ThingsToDoOnSelectedEntityChange() {
     if (!unchanged()) {
-        NumSelPts = 0;
-        NumSelPols = 0;
+        ForgetPointsAndPolygons();
         treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
         core::callHook(core::windowHooks().leaveSelectionPanel, PrevSelEntityType, CurrSelEntityType);
         if (!enterCurrentKind()) return;

@@ -3,6 +3,7 @@
 #include "CoreTypes.h"
 #include "Globals.h"
 #include "SelectionChange.h"
+#include "SelectionMending.h"
 #include "WindowHooks.h"
 #include "WindowProcedures.h"
 
@@ -13,6 +14,7 @@ namespace Globals {
 void FakeDeleteTrack(int32_t track) {
     const auto& h = core::windowHooks();
     OMBREL_track_set_save_flag(track, 0);
+    ForgetWhatLeftTheWorld();
     core::callHook(h.removeTrackNode, track);
     CurrSelEntityType = SelNone;
     PrevSelEntityType = SelNone;
@@ -32,6 +34,9 @@ void UnDeleteTrack(int32_t track) {
     NumSelTrkPts = 0;
 }
 
-void DeleteTrackPermanently(int32_t track) { OMBREL_track_delete(track); }
+void DeleteTrackPermanently(int32_t track) {
+    ForgetHandle(track);
+    OMBREL_track_delete(track);
+}
 
 }  // namespace Globals

@@ -151,6 +151,8 @@ void Form1::updwnBoxSegments_Change(int Index) {
 }
 
 void Form1::cmdCreate_Click() {
+    // Nothing is made without a world: what it made would outlive the next one's start.
+    if (!WorldLoaded) return;
     if (!PrimitiveBuilders) throw platform::EditorError("The primitive builders have not been created");
     // Create ends an edit in a field as leaving it does.
     for (std::size_t i = 0; i < 3; ++i) {
@@ -166,6 +168,7 @@ void Form1::cmdCreate_Click() {
 }
 
 void Form1::PresetCreatePanel(const std::string& ShapeName) {
+    if (!WorldLoaded) return;
     tabWorkspace->setCurrentIndex(1);
     tabWorkspace_Click(0);
     cmbObj->setCurrentText("New Object");

@@ -8,6 +8,7 @@
 #include "core/MultipleSelection.h"
 #include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
+#include "core/SelectionMending.h"
 #include "core/TrackDeletion.h"
 #include "ombrel.h"
 #include "undo/ActionUndoRedo.h"
@@ -92,7 +93,7 @@ void Form1::mnuGroupMenuDelete_Click() {
     const int32_t group = CurrentLiveEntity(SelGroup);
     if (group == 0) return;
     LongCommand command;
-    NumSelPtsPols = NumSelPts = NumSelPols = 0;
+    ForgetPointsAndPolygons();
     DeleteGroup(group);
     CurrSelEntityType = SelNone;
     PrevSelEntityType = SelNone;

@@ -12,6 +12,7 @@
 #include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
+#include "core/SelectionMending.h"
 #include "core/WeldedPointsProcedures.h"
 #include "core/WindowProcedures.h"
 #include "ombrel.h"
@@ -122,7 +123,7 @@ void Form1::ReplaceSelectedGroup(int32_t NewGrp) {
         if (SelGrpBndBox) SelGrpBndBox->Initialize(NewGrp);
         treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
         UpdateStatusBar();
-        NumSelPtsPols = NumSelPts = NumSelPols = 0;
+        ForgetPointsAndPolygons();
         BuildWeldedPoints(NewGrp);
         UpdateSelPolsRelatedPtsArray();
         UpdateEditGeomTabBasedOnPolsSelected();

@@ -11,6 +11,7 @@
 #include "core/ObjectRoom.h"
 #include "core/OneRedraw.h"
 #include "core/SelectionChange.h"
+#include "core/SelectionMending.h"
 #include "core/StringProcedures.h"
 #include "core/WindowHooks.h"
 #include "ombrel.h"
@@ -139,7 +140,7 @@ void Form1::GroupSelectedUnderNewGrp(std::string& GrpName) {
     using namespace Globals;
     if (GrpName.empty()) return;
     LongCommand command;
-    NumSelPtsPols = NumSelPts = NumSelPols = 0;
+    ForgetPointsAndPolygons();
     GrpName = scene::GetUniqueGrpName(GrpName);
     // A selected group inside another selected one moves with it.
     const std::vector<int32_t> children = OutermostSelectedGroups();

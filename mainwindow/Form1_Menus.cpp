@@ -124,7 +124,13 @@ void Form1::mnuGrp_Update() {
     mnuGrp->menuAction()->setEnabled(false);
 }
 
-void Form1::mnuCreate_Update() { mnuCreate->menuAction()->setEnabled(WorldLoaded); }
+void Form1::mnuCreate_Update() {
+    // Each item too: a shortcut or a torn-off menu reaches it past the menu bar.
+    for (QMenu* menu : {mnuCreate, mnuStdGroups, mnuLight, mnuTrack}) {
+        menu->menuAction()->setEnabled(WorldLoaded);
+        for (QAction* a : menu->actions()) a->setEnabled(WorldLoaded);
+    }
+}
 
 // ---- File: the world file commands are with the worlds.
 

@@ -37,6 +37,7 @@ void recordCreation() {
 
 void Form1::CreateNewLight(int32_t Kind) {
     using namespace Globals;
+    if (!WorldLoaded) return;
     // The light and its marker.
     if (!core::RoomForObjects(1 + entities::MarkerObjects(LightGrp::ShapeFor(Kind)))) return;
     const std::string name = scene::GetNewLightName();
@@ -64,6 +65,7 @@ void Form1::CreateNewLight(int32_t Kind) {
 
 void Form1::CreateNewCamera() {
     using namespace Globals;
+    if (!WorldLoaded) return;
     if (!core::RoomForObjects(1 + entities::MarkerObjects(entities::CameraShape()))) return;
     const std::string name = scene::GetNewCamName();
     const int32_t camera = OMBREL_camera_create(name.c_str());

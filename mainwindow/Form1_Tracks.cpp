@@ -103,6 +103,7 @@ void Form1::StartTrackCreation() {
 }
 
 void Form1::mnuCircular_Click() {
+    if (!WorldLoaded) return;
     formCreateTrack dialog(std::bind_front(&Form1::CreateTrack, this), this);
     dialog.cmdOk_Click();
     tabWorkspace->setCurrentIndex(kCameraTrackPage);
@@ -110,6 +111,7 @@ void Form1::mnuCircular_Click() {
 }
 
 void Form1::mnuCustom_Click() {
+    if (!WorldLoaded) return;
     formCreateTrack::CustomTrkMode = true;
     picWinSetMousePtr("Cross hair");
     SetToolMode(ToolSelect);

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/SelectionBookkeeping.h"
 #include "core/SelectionChange.h"
+#include "core/SelectionMending.h"
 #include "geometry/mdlCutPols.h"
 #include "ombrel.h"
 #include "platform/error_trap.h"
@@ -169,7 +170,10 @@ void Form1::picWindow_MouseMove(int Index, int Button, int Shift, float X, float
 
 void Form1::picWindow_MouseMove_MoveRotateScale(int Index, int Button, int, float X, float Y) {
     using namespace Globals;
-    if (CurrSelEntityType == SelGroup && IsGrpHidden(CurrSelEntityHandle)) return;
+    // A group gone from the world (its node with it) has no handle to drag.
+    if (CurrSelEntityType == SelGroup &&
+        (!IsInWorld(SelGroup, CurrSelEntityHandle) || IsGrpHidden(CurrSelEntityHandle)))
+        return;
     ViewGizmos.at(Index)->MouseMove(static_cast<int16_t>(Button), X, Y);
     UpdateTransformGizmo(Button, X, Y);
 }

@@ -12,6 +12,7 @@
 #include "core/MultipleSelection.h"
 #include "core/ObjectRoom.h"
 #include "core/SelectionChange.h"
+#include "core/SelectionMending.h"
 #include "core/StringProcedures.h"
 #include "core/WaitState.h"
 #include "entities/CameraGrp.h"
@@ -249,7 +250,17 @@ void Form1::NewWorld() {
 
 void Form1::UnloadWorld() {
     using namespace Globals;
-    if (!WorldLoaded) return;
+    // Nothing of a world that goes, nor anything made without one, stays selected
+    // into the next: its handles would name the next world's entities.
+    auto forgetSelections = [] {
+        CurrSelEntityType = PrevSelEntityType = SelNone;
+        CurrSelEntityHandle = PrevSelEntityHandle = 0;
+        ForgetPointsAndPolygons();
+        NumSelTrkPts = 0;
+        if (CurrMultiSel) CurrMultiSel->Reset();
+        if (PrevMultiSel) PrevMultiSel->Reset();
+    };
+    if (!WorldLoaded) return forgetSelections();
     // A drag still under way ends here; its record goes with the history below.
     for (int i = 0; i < 4; ++i) endHandleDrag(i);
     undo::TransformDragFlag() = false;
@@ -271,8 +282,7 @@ void Form1::UnloadWorld() {
     // The selection's fields go blank and off, as when nothing is selected.
     LeaveSelectionPanel(CurrSelEntityType, SelNone);
     EnterSelectionPanel(SelNone, 0);
-    CurrSelEntityType = PrevSelEntityType = SelNone;
-    CurrSelEntityHandle = PrevSelEntityHandle = 0;
+    forgetSelections();
     setCaption("TALVORA");
     trwGroupView_Reset();
     groupNodePlaces_.clear();
@@ -282,8 +292,6 @@ void Form1::UnloadWorld() {
     trwLight->Clear();
     statusPanels_[0]->clear();
     statusPanels_[1]->clear();
-    NumSelPts = NumSelPtsPols = NumSelPols = 0;
-    if (CurrMultiSel) CurrMultiSel->Reset();
     imgTexture->clear();
     mnuAddWorld->setEnabled(false);
     if (SceneCameras) SceneCameras->RemoveAll();

@@ -52,6 +52,8 @@ bool IsLightHidden(int32_t light) { return ask(transformHooks().isLightHidden, l
 std::vector<WeldedPoints*> SelectedWeldedSets() {
     using namespace Globals;
     std::vector<WeldedPoints*> sets;
+    // The sets belong to the polygons selected: none selected, none to move.
+    if (NumSelPols <= 0) return sets;
     sets.reserve(static_cast<std::size_t>(NumSelPolsRelatedPts > 0 ? NumSelPolsRelatedPts : 0));
     for (int32_t i = 1; i <= NumSelPolsRelatedPts; ++i) {
         WeldedPoints* set = WeldedPts[SelPolsRelatedPts[i]].get();

@@ -50,6 +50,7 @@ void dropStale(int32_t kind, int32_t count, Get get, Remove remove) {
 void FakeDeleteCamera(int32_t camera) {
     undo::SceneCameras().HideUnhide(camera, 1);
     OMBREL_camera_set_save_flag(camera, 0);
+    ForgetWhatLeftTheWorld();
     core::callHook(core::windowHooks().releaseViewsOfCamera, camera);
     core::callHook(core::windowHooks().removeCameraNode, camera);
 }
@@ -63,6 +64,7 @@ void UnDeleteCamera(int32_t camera) {
 }
 
 void DeleteCameraPermanently(int32_t camera) {
+    ForgetHandle(camera);
     undo::SceneCameras().Remove(camera);
     OMBREL_camera_delete(camera);
 }
@@ -75,6 +77,7 @@ void FakeDeleteLight(int32_t light) {
     else
         lightsOffBeforeDeletion().erase(light);
     OMBREL_light_disable(light, 1);
+    ForgetWhatLeftTheWorld();
     core::callHook(core::windowHooks().removeLightNode, light);
 }
 
@@ -87,6 +90,7 @@ void UnDeleteLight(int32_t light) {
 }
 
 void DeleteLightPermanently(int32_t light) {
+    ForgetHandle(light);
     lightsOffBeforeDeletion().erase(light);
     undo::SceneLights().Remove(light);
     OMBREL_light_delete(light);
@@ -96,8 +100,11 @@ void FakeDeleteMultiple() {
     const MultipleSelection& selection = undo::CurrMultiSel();
     std::vector<int32_t> groups;
     for (int32_t i = 1; i <= selection.NumOfGrps(); ++i) groups.push_back(selection.GetGrp(i));
+    std::vector<int32_t> cameras;
+    for (int32_t i = 1; i <= selection.NumOfCams(); ++i) cameras.push_back(selection.GetCam(i));
+    // Each deletion takes what it deleted out of the selection read here.
     FakeDeleteGroups(groups);
-    for (int32_t i = 1; i <= selection.NumOfCams(); ++i) FakeDeleteCamera(selection.GetCam(i));
+    for (int32_t c : cameras) FakeDeleteCamera(c);
     selectNothing();
 }
 
@@ -123,35 +130,6 @@ void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int3
     AddGroupNodes(nodes);
     for (int32_t i = 1; i <= selection.NumOfCams(); ++i) UnDeleteCamera(selection.GetCam(i));
     selectNothing();
-}
-
-bool IsLiveEntity(int32_t kind, int32_t handle) {
-    int32_t engineKind = OMBREL_KIND_NONE;
-    switch (kind) {
-    case SelGroup: engineKind = OMBREL_KIND_GROUP; break;
-    case SelCamera: engineKind = OMBREL_KIND_CAMERA; break;
-    case SelTrack: engineKind = OMBREL_KIND_TRACK; break;
-    case SelLight: engineKind = OMBREL_KIND_LIGHT; break;
-    case SelBackground: engineKind = OMBREL_KIND_BACKGROUND; break;
-    default: return false;
-    }
-    return handle != 0 && OMBREL_ext_handle_kind(handle) == engineKind;
-}
-
-bool IsInWorld(int32_t kind, int32_t handle) {
-    if (!IsLiveEntity(kind, handle)) return false;
-    switch (kind) {
-    case SelGroup: {
-        // Fathers are few; a loop in a broken tree still ends.
-        int32_t g = handle;
-        for (int depth = 0; g != 0 && g != RootGrp && depth < 100000; ++depth) g = OMBREL_group_get_father_group(g);
-        return g == RootGrp;
-    }
-    case SelCamera: return OMBREL_camera_get_save_flag(handle) == 1;
-    case SelLight: return OMBREL_ext_light_get_save_flag(handle) == 1;
-    case SelTrack: return OMBREL_ext_track_get_save_flag(handle) == 1;
-    default: return true;
-    }
 }
 
 int32_t CurrentLiveEntity(int32_t kind) {

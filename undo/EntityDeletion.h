@@ -5,6 +5,8 @@
 // could bring them back is released.
 #pragma once
 
+#include "core/SelectionMending.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -35,13 +37,6 @@ void UnDeleteMultiple(const MultipleSelection& selection, const std::vector<int3
 // Its groups, then its cameras, destroyed.
 void DeleteMultiplePermanently(const MultipleSelection& selection);
 
-// Whether the handle names a live engine entity of the selection kind (group,
-// camera, track, light or background).
-bool IsLiveEntity(int32_t kind, int32_t handle);
-// Whether the entity is live and still in the world: not taken out by a
-// deletion or an undone creation that can still be taken back (a group out of
-// the root's tree, a camera, light or track no longer saved).
-bool IsInWorld(int32_t kind, int32_t handle);
 // The current selection's handle when it is a live entity of that kind, else 0.
 int32_t CurrentLiveEntity(int32_t kind);
 // Takes the handles of entities no longer in the engine out of the selection.

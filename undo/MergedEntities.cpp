@@ -6,6 +6,7 @@
 
 #include "core/CoreTypes.h"
 #include "core/HeldOutOfWorld.h"
+#include "core/TrackDeletion.h"
 #include "core/WindowHooks.h"
 
 #include "ombrel.h"
@@ -76,6 +77,7 @@ void TakeOutOfWorld(const WorldEntities& e) {
         holdOut(a, true);
     });
     forLive(e.Bitmaps, OMBREL_KIND_BITMAP, [](int32_t b) { OMBREL_ext_bitmap_set_save_flag(b, 0); });
+    Globals::ForgetWhatLeftTheWorld();
     if (!e.Animations.empty() || !e.Bitmaps.empty()) core::callHook(h.refreshTexturesTree);
 }
 
@@ -103,7 +105,7 @@ void BringBackToWorld(const WorldEntities& e) {
 void DestroyForGood(const WorldEntities& e) {
     forLive(e.Cameras, OMBREL_KIND_CAMERA, [](int32_t c) { Globals::DeleteCameraPermanently(c); });
     forLive(e.Lights, OMBREL_KIND_LIGHT, [](int32_t l) { Globals::DeleteLightPermanently(l); });
-    forLive(e.Tracks, OMBREL_KIND_TRACK, [](int32_t t) { OMBREL_track_delete(t); });
+    forLive(e.Tracks, OMBREL_KIND_TRACK, [](int32_t t) { Globals::DeleteTrackPermanently(t); });
     forLive(e.Backgrounds, OMBREL_KIND_BACKGROUND, [&](int32_t b) {
         holdOut(b, false);
         OMBREL_background_delete(b);

@@ -7,6 +7,7 @@
 #include "core/Camera.h"
 #include "core/Globals.h"
 #include "core/MultipleSelection.h"
+#include "core/SelectionMending.h"
 #include "core/TrackPointEdits.h"
 #include "core/Wireframe.h"
 #include "ombrel.h"
@@ -163,9 +164,22 @@ bool drawMultipleBoxesOn(const int32_t* windows, const int32_t* cameras, int cou
     return colour && Globals::CurrMultiSel->DrawGrpBndBoxesOn(windows, cameras, count, *colour);
 }
 
+// A selected entity that left the world (its node went with it) is drawn as
+// nothing selected.
+bool selectionGone() {
+    using namespace Globals;
+    switch (CurrSelEntityType) {
+    case SelGroup:
+    case SelCamera:
+    case SelLight:
+    case SelTrack: return !IsInWorld(CurrSelEntityType, CurrSelEntityHandle);
+    default: return false;
+    }
+}
+
 bool selectionHidden() {
     using namespace Globals;
-    return viewHost().IsEntityHidden(CurrSelEntityType, CurrSelEntityHandle);
+    return selectionGone() || viewHost().IsEntityHidden(CurrSelEntityType, CurrSelEntityHandle);
 }
 
 }  // namespace
@@ -263,7 +277,7 @@ void DrawGizmo(int Index) {
 
 void DrawGrpPts(int Index) {
     using namespace Globals;
-    if (!viewHost().EditingPoints() || CurrSelEntityType != SelGroup) return;
+    if (!viewHost().EditingPoints() || CurrSelEntityType != SelGroup || selectionGone()) return;
     OMBREL_camera_set_current(SceneCamera(Index), viewHost().View(Index).hWnd());
     double eye[3] = {0, 0, 0};
     OMBREL_camera_get_location(OMBREL_camera_get_current(), &eye[0], &eye[1], &eye[2]);
@@ -287,7 +301,7 @@ void DrawGrpPts(int Index) {
 // behind the eye has no place on the view to draw a line to.
 void DrawSelTrack(int) {
     using namespace Globals;
-    if (CurrSelEntityType != SelTrack || !OverlayDC) return;
+    if (CurrSelEntityType != SelTrack || !OverlayDC || selectionGone()) return;
     const int32_t track = CurrSelEntityHandle;
     const std::vector<double> points = ReadTrackPoints(track);
     const std::size_t n = points.size() / 3;
@@ -302,7 +316,7 @@ void DrawSelTrack(int) {
 
 void DrawSelectedTrackPts(int) {
     using namespace Globals;
-    if (!transform::IsTrackPointEditing() || !OverlayDC || NumSelTrkPts <= 0) return;
+    if (!transform::IsTrackPointEditing() || !OverlayDC || NumSelTrkPts <= 0 || selectionGone()) return;
     const int32_t track = CurrSelEntityHandle;
     const int32_t n = OMBREL_track_get_number_of_points(track);
     Squares squares(kTrackPointSide);
