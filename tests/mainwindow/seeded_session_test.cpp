@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -143,6 +144,20 @@ public:
 private:
     platform::Prompts* previous_;
 };
+
+// The records pushed so far: every push shows Undo, and of what a gesture runs
+// nothing else does (the session's own walks of the history are outside them).
+int g_pushes = 0;
+
+void countPushes(Form1& f) {
+    Globals::UndoRedoStack->setMenuHooks({
+        [&f](bool visible) {
+            if (visible) ++g_pushes;
+            f.mnuUndo->setVisible(visible);
+        },
+        [&f](bool visible) { f.mnuRedo->setVisible(visible); },
+    });
+}
 
 void typeAndEnter(QLineEdit* field, const std::string& text) {
     field->setFocus();
@@ -355,6 +370,7 @@ protected:
         if (tool != ToolMove && Globals::CurrSelEntityType == SelTrack && !f.IsTrackPointEditing() &&
             !(f.tabWorkspace->currentIndex() == 2 && f.cmbTrackPoint->currentText() == "Track"))
             return note("(track off its page)");
+        if (Globals::CurrSelEntityType == SelNone && chance(0.7)) pickInTree(false);
         f.SetToolMode(tool);
         const int view = below(4);
         f.PicBoxFocused = view;
@@ -389,6 +405,7 @@ protected:
     }
     void numericGesture(int32_t tool) {
         Form1& f = form();
+        if (Globals::CurrSelEntityType == SelNone && chance(0.7)) pickInTree(false);
         f.SetToolMode(tool);
         static const char* keys[] = {nullptr, "Move", "Rotate", "Scale"};
         QWidget* button = f.Toolbar1->widgetForAction(f.Toolbar1_Button(keys[tool]));
@@ -420,6 +437,24 @@ protected:
     void groupMenuGesture() {
         Form1& f = form();
         f.EnableGrpMenuItems();
+        if (chance(0.6)) {
+            if (chance(0.5)) {
+                pickInTree(true);
+            } else {
+                // Two groups or more: a click, then Ctrl-clicks on others in a view.
+                const int view = below(3);
+                const int n = 2 + below(2);
+                for (int i = 0; i < n; ++i) {
+                    const auto at = somewhereInView(view);
+                    if (!at) continue;
+                    note("picks at " + std::to_string((*at)[0]) + "," + std::to_string((*at)[1]) + " in view " +
+                         std::to_string(view) + (i ? " Ctrl," : ","));
+                    f.SetToolMode(ToolSelect);
+                    ClickView(view, *at, i ? platform::vk::Control : 0);
+                }
+            }
+            f.EnableGrpMenuItems();
+        }
         if (!f.mnuGrp->menuAction()->isEnabled()) return note("(menu off)");
         std::vector<QAction*> items;
         for (QAction* a : {f.mnuGroup, f.mnuUngroup, f.mnuAttach, f.mnuDetach})
@@ -518,6 +553,57 @@ protected:
     }
     bool polygonEditing() { return geometryEditing() && form().cmbObjEditGeom->currentText() == "Polygon"; }
     bool pointEditing() { return geometryEditing() && form().cmbObjEditGeom->currentText() == "Point"; }
+    // The user picks something in a tree first: a group, or any entity.
+    void pickInTree(bool groupsOnly) {
+        Form1& f = form();
+        std::vector<std::pair<int, std::string>> keys;
+        for (int32_t g : groups()) keys.emplace_back(0, groupKey(g));
+        if (!groupsOnly) {
+            for (const char* word : {"Camera", "Track"})
+                for (int32_t h : nodes(*f.trwCamTrackBK, word)) keys.emplace_back(1, KeyedTree::NodeKey(word, h));
+            for (int32_t h : nodes(*f.trwLight, "Light")) keys.emplace_back(2, KeyedTree::NodeKey("Light", h));
+        }
+        if (keys.empty()) return;
+        const auto [tree, key] = pick(keys);
+        note("clicks " + key + ",");
+        if (tree == 0) {
+            f.tabWorkspace->setCurrentIndex(0);
+            f.trwGroupView_NodeClick(f.trwGroupView->Item(key));
+        } else if (tree == 1) {
+            f.tabWorkspace->setCurrentIndex(2);
+            f.trwCamTrackBK->SetSelectedItem(f.trwCamTrackBK->Item(key));
+            f.CamTrkBkMouseButton = 1;
+            f.trwCamTrackBK_NodeClick(f.trwCamTrackBK->Item(key));
+        } else {
+            f.tabWorkspace->setCurrentIndex(5);
+            f.trwLight_NodeClick(f.trwLight->Item(key));
+        }
+    }
+    // Polygons of the edited group picked in a view: a click, then Ctrl-clicks.
+    void pickPolygons() {
+        const int32_t g = Globals::CurrSelEntityHandle;
+        std::vector<int32_t> pols;
+        for (int32_t p = OMBREL_group_get_first_polygon(g); p; p = OMBREL_group_get_next_polygon(g, p)) pols.push_back(p);
+        if (pols.empty()) return;
+        const int view = below(3);
+        for (int n = 1 + below(3), i = 0; i < n; ++i) {
+            const int32_t p = pick(pols);
+            Point3d sum = {0, 0, 0};
+            int count = 0;
+            for (int32_t pt = OMBREL_polygon_get_first_point(p); pt; pt = OMBREL_point_get_next_point(pt)) {
+                double v[3];
+                OMBREL_point_get_xyz(pt, v);
+                for (std::size_t k = 0; k < 3; ++k) sum[k] += v[k];
+                ++count;
+            }
+            const auto at = project(view, {sum[0] / count, sum[1] / count, sum[2] / count});
+            if (!at) continue;
+            note("picks at " + std::to_string((*at)[0]) + "," + std::to_string((*at)[1]) + " in view " +
+                 std::to_string(view) + (i ? " Ctrl," : ","));
+            form().SetToolMode(ToolSelect);
+            ClickView(view, *at, i ? platform::vk::Control : 0);
+        }
+    }
     void editGeometryGesture() {
         Form1& f = form();
         if (geometryEditing() && chance(0.4)) {
@@ -530,24 +616,25 @@ protected:
             }
             return;
         }
-        if (Globals::CurrSelEntityType != SelGroup && chance(0.7)) {
-            // The user picks a group in the tree first.
-            const std::vector<int32_t> gs = groups();
-            if (gs.empty()) return note("(no group)");
-            const int32_t g = pick(gs);
-            note("clicks Group" + std::to_string(g) + ",");
-            f.tabWorkspace->setCurrentIndex(0);
-            f.trwGroupView_NodeClick(f.trwGroupView->Item(groupKey(g)));
-        }
+        if (Globals::CurrSelEntityType != SelGroup && chance(0.7)) pickInTree(true);
+        enterGeometry(chance(0.7) ? "Polygon" : "Point");
+        if (polygonEditing() && chance(0.5)) pickPolygons();
+    }
+    void enterGeometry(const char* mode) {
+        Form1& f = form();
         f.tabWorkspace->setCurrentIndex(1);
         if (f.cmbObj->findText("Edit Geometry") < 0) return note("(not offered)");
-        const char* mode = chance(0.7) ? "Polygon" : "Point";
         note(std::string("in, ") + mode);
         f.cmbObj->setCurrentText("Edit Geometry");
         f.cmbObjEditGeom->setCurrentText(mode);
     }
     void polygonToolGesture() {
         Form1& f = form();
+        if (!geometryEditing() && chance(0.7)) {
+            if (Globals::CurrSelEntityType != SelGroup) pickInTree(true);
+            enterGeometry("Polygon");
+            if (polygonEditing()) pickPolygons();
+        }
         if (!geometryEditing()) return note("(not editing)");
         switch (below(7)) {
         case 0: {
@@ -751,7 +838,7 @@ protected:
 
     // One gesture, then what it left; the records it pushed take the saves.
     void step(const std::string& name, const Gesture& gesture, bool records) {
-        const std::vector<ActionUndoRedo*> before = records ? undoPart() : std::vector<ActionUndoRedo*>{};
+        const int pushesBefore = g_pushes;
         // The main window traps its handlers' errors; these are called directly.
         try {
             gesture();
@@ -782,23 +869,16 @@ protected:
             world_ = save();
             return;
         }
+        const auto pushed = static_cast<std::size_t>(g_pushes - pushesBefore);
         const std::vector<ActionUndoRedo*> after = undoPart();
-        // The new records are those above what was there.
-        std::size_t pushed = after.size();
-        for (std::size_t k = 0; k <= after.size(); ++k) {
-            const std::size_t keep = after.size() - k;
-            if (keep <= before.size() && std::equal(after.begin() + static_cast<long>(k), after.end(), before.begin())) {
-                pushed = k;
-                break;
-            }
-        }
         const std::string now = save();
         if (pushed == 0) {
             if (now != world_) problems(name + " changed the world without a record:" + difference(world_, now));
             return;
         }
         redo_.clear();
-        for (std::size_t k = 0; k < pushed; ++k) {
+        // The newest records; those the history no longer holds are left out.
+        for (std::size_t k = 0; k < std::min(pushed, after.size()); ++k) {
             Entry e;
             e.type = after[k]->ActionType;
             e.step = steps_.back().substr(0, steps_.back().find(':'));
@@ -887,7 +967,7 @@ TEST_F(SeededSessionTest, RandomGesturesKeepTheHistoryAndTheNamesTrue) {
 #else
     constexpr int kSteps = 150;
 #endif
-    start();
+    countPushes(start());
     prompts_ = std::make_unique<SessionPrompts>();
     const std::string seedFile = seedWorldFile();
     const int steps = envInt("TALVORA_SESSION_STEPS", kSteps);
