@@ -115,6 +115,8 @@ void UnDeletePol(int32_t polygon, int32_t group) {
     if (OMBREL_polygon_is_valid(polygon)) OMBREL_polygon_enable(polygon);
 }
 
+int32_t PolygonGroup(int32_t polygon) { return OMBREL_polygon_get_group(polygon); }
+
 void DeletePolPermanently(int32_t polygon) { OMBREL_polygon_delete(polygon); }
 
 }  // namespace Globals

@@ -59,6 +59,8 @@ void DeleteGroupPermanently(int32_t group);
 void FakeDeletePol(int32_t polygon);
 // One polygon: back into the group, enabled when valid; the tree is not touched.
 void UnDeletePol(int32_t polygon, int32_t group);
+// The group the polygon is in (0: none, deleted or out of the world).
+int32_t PolygonGroup(int32_t polygon);
 void DeletePolPermanently(int32_t polygon);
 
 // The same over a list used from index 1 (SelPols, SelPtsPols, an action's copy).
@@ -70,12 +72,25 @@ template <class List>
 void UnDeletePols(const List& polygons, int32_t count, int32_t group) {
     for (int32_t i = 1; i <= count; ++i) UnDeletePol(polygons[i], group);
 }
-// The same, each polygon at its place (places[i] for polygons[i], from index 1).
-// A polygon without a place (-1, or beyond the list) goes last.
+// The same, each polygon back into its own group (groups[i] for polygons[i]: a
+// father's editing reaches its sub-groups' polygons too) and at its place there
+// (places[i]). A polygon without a place (-1, or beyond the list) goes last.
 template <class List>
-void UnDeletePols(const List& polygons, int32_t count, int32_t group, const std::vector<int32_t>& places) {
-    for (int32_t i = 1; i <= count; ++i) UnDeletePol(polygons[i], group);
+void UnDeletePols(const List& polygons, int32_t count, const std::vector<int32_t>& groups,
+                  const std::vector<int32_t>& places) {
+    for (int32_t i = 1; i <= count; ++i) UnDeletePol(polygons[i], groups[static_cast<std::size_t>(i)]);
     PutAtPlaces(polygons, count, places);
+}
+// The groups polygons(1..count) are in now, as a list used from index 1; one in
+// none (0) counts as in the fallback.
+template <class List>
+std::vector<int32_t> PolygonGroups(const List& polygons, int32_t count, int32_t fallback) {
+    std::vector<int32_t> groups{0};
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t group = PolygonGroup(polygons[i]);
+        groups.push_back(group != 0 ? group : fallback);
+    }
+    return groups;
 }
 // The places of polygons(1..count) now, as a list used from index 1.
 template <class List>

@@ -164,8 +164,9 @@ void makePiece(const Look& look, int32_t first, int32_t last, int32_t thenFirst 
 
 // The replaced polygons that had nodes (pieces of an earlier cut or extrusion).
 std::vector<int32_t> deletedWithNodes;
-// The places the replaced polygons had in the group before they went.
+// The places the replaced polygons had in their groups before they went, and those groups.
 std::vector<int32_t> deletedPlaces{0};
+std::vector<int32_t> deletedGroups{0};
 
 std::vector<int32_t> listOf(const std::vector<int32_t>& fromOne, int32_t count) {
     return {fromOne.begin() + 1, fromOne.begin() + 1 + count};
@@ -209,6 +210,7 @@ void CutPols_MouseUp(float x, float y) {
     record->CutPols->SetDeletedPolsArray(DeletedCutPols, NumDeletedCutPols);
     record->CutPols->SetDeletedPolsWithNodes(deletedWithNodes);
     record->CutPols->SetDeletedPolsPlaces(deletedPlaces);
+    record->CutPols->SetDeletedPolsGroups(deletedGroups);
     record->CutPols->SetAddedPolsArray(AddedCutPols, NumAddedCutPols, CurrSelEntityHandle);
     undo::Push(std::move(record));
 }
@@ -223,6 +225,7 @@ void CutSelPols() {
     NumDeletedCutPols = 0;
     deletedWithNodes.clear();
     deletedPlaces.assign(1, -1);
+    deletedGroups.assign(1, 0);
     // Every cut is worked out before any piece is made, so that a world too full
     // for all the pieces gets none of them.
     struct Cut {
@@ -258,6 +261,7 @@ void CutSelPols() {
     for (int32_t pol : deleted)
         if (h.hasPolNode && h.hasPolNode(pol)) deletedWithNodes.push_back(pol);
     deletedPlaces = PolygonPlaces(DeletedCutPols, NumDeletedCutPols);
+    deletedGroups = PolygonGroups(DeletedCutPols, NumDeletedCutPols, CurrSelEntityHandle);
     FakeDeletePols(DeletedCutPols, NumDeletedCutPols);
     RemovePolygonsFromWelded(deleted);
     // The pieces are the selection; polygons the line missed are not.

@@ -57,6 +57,8 @@ void Form1::mnuGroupMenuRemoveFrmGrp_Click() {
     UpdateCameras();
 }
 
+// Recorded as the Group menu's Ungroup is: the emptied group waits out of the
+// world for the record instead of being destroyed under the records that name it.
 void Form1::mnuGroupMenuUngroup_Click() { mnuUngroup_Click(); }
 
 void Form1::mnuGroupMenuRemoveLight_Click() {

@@ -13,6 +13,7 @@
 #include "platform/gdi.h"
 #include "platform/key_state.h"
 #include "platform/virtual_keys.h"
+#include "undo/ActionUndoRedo.h"
 
 #include "ombrel.h"
 

@@ -110,7 +110,10 @@ private:
     // A move drag's amount along the line: asked for, and applied (its steps
     // summed as the engine adds them).
     double dragTotal_ = 0, dragApplied_ = 0;
-    ActionUndoRedo* pushed_ = nullptr;    // the record pushed at the press
+    // The record a move or scale starts at the press; pushed at the release if
+    // the drag changed anything, in the history the press found.
+    std::unique_ptr<ActionUndoRedo> pending_;
+    uint64_t pressResets_ = 0;
     undo::Placements pressPlacements_;    // what the drag found, read at its first motion
     bool placementsRead_ = false;
     std::vector<WeldedPoints*> dragSets_;  // the welded sets of a polygon drag

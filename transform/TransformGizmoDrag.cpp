@@ -59,10 +59,8 @@ std::unique_ptr<ActionUndoRedo> newRecord(int32_t code) {
     return r;
 }
 
-ActionUndoRedo* push(std::unique_ptr<ActionUndoRedo> record) {
-    ActionUndoRedo* raw = record.get();
+void push(std::unique_ptr<ActionUndoRedo> record) {
     undo::Shared(Globals::UndoRedoStack, "The undo history").Push(std::move(record));
-    return raw;
 }
 
 bool sameAsStart(const Point3d& f) { return f[0] == 1 && f[1] == 1 && f[2] == 1; }
@@ -95,7 +93,8 @@ void TransformGizmo::Hide() {
 void TransformGizmo::BeginDragState(Mode mode) {
     pressMode_ = mode;
     pressTool_ = Globals::CurrToolMode;
-    pushed_ = nullptr;
+    pending_.reset();
+    pressResets_ = Globals::UndoRedoStack ? Globals::UndoRedoStack->Resets() : 0;
     DragAngle = 0;
     ScaleChng = TrkScaleChng = objScaleChng_ = {1, 1, 1};
     dragTotal_ = dragApplied_ = 0;
@@ -121,7 +120,7 @@ void TransformGizmo::ReadPressPlacements() {
 
 void TransformGizmo::EndDragState() {
     pressActive_ = false;
-    pushed_ = nullptr;
+    pending_.reset();
     dragSets_.clear();
     pressPlacements_ = {};
     placementsRead_ = false;
@@ -201,7 +200,7 @@ bool TransformGizmo::StartRecord(Mode mode) {
         }
         break;
     }
-    pushed_ = push(std::move(rec));
+    pending_ = std::move(rec);
     return true;
 }
 
@@ -387,18 +386,23 @@ void TransformGizmo::MouseUp(int16_t Button, float X, float Y) {
 void TransformGizmo::FinishRecord(Mode mode) {
     using namespace Globals;
     const int32_t tool = pressTool_;
-    // Only the record this drag pushed, and only while the history still holds it.
-    ActionUndoRedo* rec = nullptr;
-    if (pushed_ && UndoRedoStack && UndoRedoStack->Retrive() == pushed_) rec = pushed_;
+    std::unique_ptr<ActionUndoRedo> started = std::move(pending_);
+    ActionUndoRedo* rec = started.get();
     const int32_t axis = TransformationPossible;
-    auto after = [mode] { return transform::ReadSelectionPlacements(mode); };
     // Without a motion nothing changed: nothing to record or read (a turn by 0
     // would only round the world when undone).
-    const bool moved = placementsRead_;
-    if (!moved && tool == ToolRotate) return;
-    auto exact = [&](auto& action) {
-        if (moved) action.SetPlacements(std::move(pressPlacements_), after());
-    };
+    if (!placementsRead_) return;
+    // The history was emptied during the drag (the world closed): a record now
+    // would name what went with it.
+    if (!UndoRedoStack || UndoRedoStack->Resets() != pressResets_) return;
+    undo::Placements after = transform::ReadSelectionPlacements(mode);
+    // A drag that changed nothing (a track on a page that does not move it, a
+    // way there and back) records nothing; the rounding it left goes too.
+    if (pressPlacements_.WithinRoundingOf(after)) {
+        pressPlacements_.Restore();
+        return;
+    }
+    auto exact = [&](auto& action) { action.SetPlacements(std::move(pressPlacements_), std::move(after)); };
 
     switch (mode) {
     case Mode::Point:
@@ -407,6 +411,7 @@ void TransformGizmo::FinishRecord(Mode mode) {
             ComputeSelPtsAvgCenter();
             rec->MoveGrpPoints->SetToLoc(SelPtsAvgCenter);
             exact(*rec->MoveGrpPoints);
+            push(std::move(started));
         } else if (tool == ToolRotate) {
             auto r = newRecord(ActRotateGrpPoints);
             r->RotateGrpPoints->SetRotatedPtsParentGrp(CurrSelEntityHandle);
@@ -428,6 +433,7 @@ void TransformGizmo::FinishRecord(Mode mode) {
             ComputeSelPolsAvgCenter();
             rec->MoveGrpPols->SetToLoc(SelPolsAvgCenter);
             exact(*rec->MoveGrpPols);
+            push(std::move(started));
         } else if (tool == ToolRotate) {
             auto r = newRecord(ActRotateGrpPols);
             r->RotateGrpPols->SetRotatedPolsParentGrp(CurrSelEntityHandle);
@@ -449,6 +455,7 @@ void TransformGizmo::FinishRecord(Mode mode) {
             ComputeSelTrackPtsAvgCenter();
             rec->MoveTrkPts->SetToLoc(SelTrkPtsAvgCenter);
             exact(*rec->MoveTrkPts);
+            push(std::move(started));
         } else if (tool == ToolRotate) {
             auto r = newRecord(ActRotateTrkPts);
             r->RotateTrkPts->SetRotatedTrkPtsToCurrSelTrkPts();
@@ -471,6 +478,7 @@ void TransformGizmo::FinishRecord(Mode mode) {
             rec->Move->SetToLoc(loc);
             rec->Move->SetMovedBy(movedBy_);
             exact(*rec->Move);
+            push(std::move(started));
         } else if (tool == ToolRotate) {
             auto r = newRecord(ActRotate);
             r->Rotate->SetRotatedEntity(CurrSelEntityType, CurrSelEntityHandle);
@@ -483,6 +491,7 @@ void TransformGizmo::FinishRecord(Mode mode) {
             exact(*rec->ScaleObj);
             if (CurrSelEntityType == SelMultiple || CurrSelEntityType == SelTrack)
                 rec->ScaleObj->SetScaleCenter(pressCentre_);
+            push(std::move(started));
         }
         break;
     }

@@ -50,13 +50,19 @@ void TransformGizmo::Rotate(double& amount) {
     if (!transform::TurnStaysInWorld(transform::SelectionReach(mode))) return;
     const double angle = amount * kDegreesPerUnit;
     amount = angle;
-    DragAngle += angle;
     const int32_t axis = TransformationPossible;
 
     using namespace Globals;
     const int32_t h = CurrSelEntityHandle;
-    if (mode == Mode::Point) return RotatePts(axis, angle);
-    if (mode == Mode::Polygon) return RotatePols(axis, angle);
+    // The drag's record holds only the turns made: a track on a page that does
+    // not turn it adds nothing.
+    if (mode == Mode::Point || mode == Mode::Polygon) {
+        DragAngle += angle;
+        return mode == Mode::Point ? RotatePts(axis, angle) : RotatePols(axis, angle);
+    }
+    if (CurrSelEntityType == SelTrack && !transform::IsTrackOnPageAs("Track") && !transform::IsTrackOnPageAs("Point"))
+        return;
+    DragAngle += angle;
     switch (CurrSelEntityType) {
     case SelGroup: OMBREL_group_rotate(h, angle, 0, axis); break;
     case SelMultiple: {

@@ -109,6 +109,7 @@ void ActionUndoRedo_Stack::Reset() {
     Actions.clear();
     Actions.resize(1);
     CurrIndx = 1;
+    ++resets_;
     // The records of a closed world go, and with them the arrays kept for theirs
     // (those they give back included), whatever their release throws.
     struct FreeSpares {

@@ -48,6 +48,9 @@ public:
     // Releases every record, oldest first; the cursor goes back to 1. The menu
     // items are left as they are.
     void Reset();
+    // How many times the history was emptied: a record made across a Reset names
+    // what went with the records.
+    uint64_t Resets() const { return resets_; }
     // True while the history holds any record, done or undone.
     bool HoldsAnyRecord() const { return lastIndex() >= 1; }
     // Reset, and the Undo and Redo items hidden: nothing is left to take back.
@@ -69,6 +72,7 @@ private:
     // Index 0 never holds a record; 1 is the newest.
     std::vector<std::unique_ptr<ActionUndoRedo>> Actions;
     int32_t CurrIndx = 1;
+    uint64_t resets_ = 0;
     MenuHooks menu_;
 };
 

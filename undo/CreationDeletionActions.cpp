@@ -195,12 +195,12 @@ void ActionCreate::ReplaceHandle(int32_t from, int32_t to) { std::ranges::replac
 // ---- polygons
 
 void GroupPolygons::FakeDelete() const { Globals::FakeDeletePols(Pols, Count); }
-void GroupPolygons::UnDelete() const { Globals::UnDeletePols(Pols, Count, Group, Places); }
+void GroupPolygons::UnDelete() const { Globals::UnDeletePols(Pols, Count, Groups, Places); }
 void GroupPolygons::DeletePermanently() const { Globals::DeletePolsPermanently(Pols, Count); }
 
 void ActionDeleteGrpPols::Undo() {
     Deleted.UnDelete();
-    undo::AddPolNodes(WithNodes, Deleted.Group);
+    undo::AddPolNodes(WithNodes);
     Globals::SelPols.checkCount(Deleted.Count);
     Globals::NumSelPols = Deleted.Count;
     WriteHandleList(Globals::SelPols, Deleted.Pols, Deleted.Count);
@@ -251,8 +251,7 @@ void ActionAddPols::Undo() {
 
 void ActionAddPols::Redo() {
     Added.UnDelete();
-    undo::AddPolNodes(std::vector<int32_t>(Added.Pols.begin() + 1, Added.Pols.begin() + 1 + Added.Count),
-                      Added.Group);
+    undo::AddPolNodes(std::vector<int32_t>(Added.Pols.begin() + 1, Added.Pols.begin() + 1 + Added.Count));
     Globals::UpdateStatusBar();
     Undone = false;
 }
@@ -263,13 +262,13 @@ void ActionAddPols::Release() {
 
 int32_t ActionAddPols::CurrentGroup() { return Globals::CurrSelEntityHandle; }
 
-void undo::AddPolNodes(const std::vector<int32_t>& polygons, int32_t group) {
+void undo::AddPolNodes(const std::vector<int32_t>& polygons) {
     const auto& h = core::windowHooks();
     for (int32_t polygon : polygons) {
         if (h.hasPolNode && h.hasPolNode(polygon)) continue;
         // As on their removal, a tree that cannot take the node leaves the polygon as it is.
         try {
-            core::callHook(h.addPolNode, polygon, group);
+            core::callHook(h.addPolNode, polygon, Globals::PolygonGroup(polygon));
         } catch (...) {
         }
     }

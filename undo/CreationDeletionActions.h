@@ -87,16 +87,20 @@ private:
     ActionSelect SelectionChange;
 };
 
-// Polygons of one group that an action takes out of the world or puts back.
+// Polygons of one edited group that an action takes out of the world or puts
+// back, each into the group it was in: the edited group's or one of its sub-groups'.
 struct GroupPolygons {
     std::vector<int32_t> Pols{0};  // from index 1
+    std::vector<int32_t> Groups{0};  // the group each one goes back into
     std::vector<int32_t> Places{0};  // where each one goes back; -1: last
     int32_t Count = 0;
-    int32_t Group = 0;
+    int32_t Group = 0;  // the edited group
 
+    // While the polygons are still in their groups.
     template <class List>
     void Set(const List& pols, int32_t count, int32_t group) {
         Pols = CopyHandleList(pols, count);
+        Groups = Globals::PolygonGroups(Pols, count, group);
         Places.assign(static_cast<std::size_t>(count) + 1, -1);
         Count = count;
         Group = group;
@@ -114,9 +118,9 @@ struct GroupPolygons {
 };
 
 namespace undo {
-// Gives polygons that come back the "Pol" nodes under their group that the tools
+// Gives polygons that came back the "Pol" nodes under their groups that the tools
 // making them gave them; one already there, or a group without a node, is passed over.
-void AddPolNodes(const std::vector<int32_t>& polygons, int32_t group);
+void AddPolNodes(const std::vector<int32_t>& polygons);
 }  // namespace undo
 
 class ActionDeleteGrpPols {

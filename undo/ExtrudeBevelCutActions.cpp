@@ -153,8 +153,10 @@ void ActionCutPol::Undo() {
     Added.Undo();
     const bool edited = isEdited(Group);
     if (edited) Globals::RemovePolygonsFromWelded(addedOf(Added));
-    Globals::UnDeletePols(Removed, RemovedCount, Group, RemovedPlaces);
-    undo::AddPolNodes(RemovedWithNodes, Group);
+    std::vector<int32_t> groups = RemovedGroups;
+    groups.resize(static_cast<std::size_t>(RemovedCount) + 1, Group);
+    Globals::UnDeletePols(Removed, RemovedCount, groups, RemovedPlaces);
+    undo::AddPolNodes(RemovedWithNodes);
     if (!edited) return;
     selectPolygons(listOf(Removed, RemovedCount), Group);
 }

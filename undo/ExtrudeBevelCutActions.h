@@ -102,6 +102,9 @@ public:
     // Their places in the group before the cut (a list used from index 1); Undo
     // puts them back there.
     void SetDeletedPolsPlaces(std::vector<int32_t> places) { RemovedPlaces = std::move(places); }
+    // And the groups they were in (a list used from index 1): the edited group's
+    // sub-groups' polygons go back there. Without it they go into the edited group.
+    void SetDeletedPolsGroups(std::vector<int32_t> groups) { RemovedGroups = std::move(groups); }
     // The pieces, of the group CurrSelEntityHandle.
     template <class List>
     void SetAddedPolsArray(const List& pols, int32_t count, int32_t group) {
@@ -119,6 +122,7 @@ private:
     int32_t RemovedCount = 0;
     std::vector<int32_t> RemovedWithNodes;
     std::vector<int32_t> RemovedPlaces{0};
+    std::vector<int32_t> RemovedGroups;
     int32_t Group = 0;
     ActionAddPols Added;
 };

@@ -28,7 +28,10 @@ void ScaleMultipleSelection(const MultipleSelection& sel, const Point3d& f, cons
         const int32_t g = sel.GetGrp(i);
         const Point3d loc = core::groupLocation(g);
         const Point3d moved = ScaleAbout(loc, centre, f);
-        OMBREL_group_set_location(g, moved.data());
+        // Moved, not placed: a group without points takes its pivot along, as
+        // one with points does, so scaling back about the group gives it back.
+        const Point3d offset = {moved[0] - loc[0], moved[1] - loc[1], moved[2] - loc[2]};
+        OMBREL_group_move(g, offset.data(), 0);
         OMBREL_group_scale(g, 0, f[0], f[1], f[2]);
     }
 }
