@@ -54,12 +54,8 @@ void ActionMove::MoveTo(const Point3d& loc, const Point3d& from, double sign) {
     else
         Maths::VectorFromTo(from, loc, offset);
     const bool after = sign > 0;
-    // A drag that moved nothing (a click on the handle) moves nothing back: a move
-    // by 0 would still turn a -0 into 0.
-    const bool still = hasMovedBy_ && MovedBy[0] == 0 && MovedBy[1] == 0 && MovedBy[2] == 0;
     switch (MovedEntityType) {
     case SelGroup:
-        if (still) break;
         if (hasMovedBy_)
             OMBREL_group_move(h, offset.data(), 0);
         else
@@ -73,7 +69,6 @@ void ActionMove::MoveTo(const Point3d& loc, const Point3d& from, double sign) {
         Globals::SyncViewIfSelIsViewedCam();
         break;
     case SelTrack:
-        if (still) break;
         if (hasMovedBy_)
             Globals::MoveTrack(h, offset);
         else
@@ -86,7 +81,6 @@ void ActionMove::MoveTo(const Point3d& loc, const Point3d& from, double sign) {
         WriteBack(after);
         break;
     case SelMultiple: {
-        if (still) break;
         const MultipleSelection& sel = MovedMultiSel;
         for (int32_t i = 1; i <= sel.NumOfGrps(); ++i) OMBREL_group_move(sel.GetGrp(i), offset.data(), 0);
         for (int32_t i = 1; i <= sel.NumOfLights(); ++i) undo::SceneLights().Move(sel.GetLight(i), offset);
@@ -181,9 +175,6 @@ void ActionScale::SetScaledEntity(int32_t kind, int32_t handle) {
 }
 
 void ActionScale::Apply(const Point3d& f) {
-    // A scaling by 1 (a click on the handle) changes nothing; the engine would
-    // only round the numbers it left.
-    if (f[0] == 1 && f[1] == 1 && f[2] == 1) return;
     const int32_t h = ScaledEntityHandle;
     switch (ScaledEntityType) {
     case SelGroup: OMBREL_group_scale(h, 0, f[0], f[1], f[2]); break;

@@ -365,11 +365,6 @@ protected:
     }
     void handleGesture(int32_t tool) {
         Form1& f = form();
-        // TODO(merge): a track turned off its "Track" page is recorded though it
-        // did not turn; being mended elsewhere.
-        if (tool != ToolMove && Globals::CurrSelEntityType == SelTrack && !f.IsTrackPointEditing() &&
-            !(f.tabWorkspace->currentIndex() == 2 && f.cmbTrackPoint->currentText() == "Track"))
-            return note("(track off its page)");
         if (Globals::CurrSelEntityType == SelNone && chance(0.7)) pickInTree(false);
         f.SetToolMode(tool);
         const int view = below(4);
@@ -502,19 +497,8 @@ protected:
             note("(no dialog)");
         }
     }
-    // TODO(merge): Undo of deleting or cutting polygons or points of a group
-    // below the edited one is being mended elsewhere.
-    static bool editsBelowTheGroup() {
-        using namespace Globals;
-        for (int32_t i = 1; i <= NumSelPols; ++i)
-            if (OMBREL_polygon_get_group(SelPols[i]) != CurrSelEntityHandle) return true;
-        for (int32_t i = 1; i <= NumSelPtsPols; ++i)
-            if (OMBREL_polygon_get_group(SelPtsPols[i]) != CurrSelEntityHandle) return true;
-        return false;
-    }
     void deleteGesture() {
         Form1& f = form();
-        if (geometryEditing() && editsBelowTheGroup()) return note("(below the group)");
         if (polygonEditing() && Globals::NumSelPols > 0) {
             note("polygons");
             f.cmdDeletePol_Click();
@@ -666,7 +650,6 @@ protected:
     void cutGesture() {
         Form1& f = form();
         if (!polygonEditing() || Globals::NumSelPols == 0) return note("cut (nothing to cut)");
-        if (editsBelowTheGroup()) return note("cut (below the group)");
         const int32_t p = Globals::SelPols[1 + below(Globals::NumSelPols)];
         Point3d sum = {0, 0, 0};
         int n = 0;

@@ -449,11 +449,11 @@ TEST_F(ViewInputTest, AToolKeyDuringADragWaitsForTheRelease) {
     EXPECT_EQ(Globals::LastErrDescription, "");
 }
 
-// A press and release on a handle line that moves nothing changes nothing, and
-// neither does the Undo or Redo of what it left: a group turned by an odd angle,
-// whose numbers a scaling by 1 in the engine would round, with a corner at -0,
-// which a move by 0 would make 0; alone and with a light in a multiple selection.
-TEST_F(ViewInputTest, AHandleClickWithoutMotionLeavesTheWorldExactThroughUndoAndRedo) {
+// A press and release on a handle line that moves nothing changes nothing and
+// records nothing: a group turned by an odd angle, whose numbers a scaling by 1
+// in the engine would round, with a corner at -0, which a move by 0 would make
+// 0; alone and with a light in a multiple selection.
+TEST_F(ViewInputTest, AHandleClickWithoutMotionLeavesTheWorldAndTheHistoryAsTheyWere) {
     Form1& f = start();
     MakePolygon(group_, {{-0.0, 20}, {-0.0, 40}, {30, 30}}, -0.0);
     OMBREL_group_rotate(group_, 61, 0, 1);
@@ -477,16 +477,14 @@ TEST_F(ViewInputTest, AHandleClickWithoutMotionLeavesTheWorldExactThroughUndoAnd
         f.PicBoxFocused = 0;
         const TransformGizmo& top = *f.ViewGizmos[0];
         ASSERT_TRUE(top.IsShown());
-        const PixelPt at = onAxis(top, longestAxis(top), 0.6);
+        const PixelPt on = onAxis(top, longestAxis(top), 0.6);
         const std::string before = worldBytes();
-        f.picWindow_MouseMove(0, 0, 0, static_cast<float>(at[0]), static_cast<float>(at[1]));
-        handleDrag(f, 0, at, at);
-        ASSERT_TRUE(Globals::UndoRedoStack->HoldsAnyRecord()) << "the press took the handle";
+        ActionUndoRedo* newest = Globals::UndoRedoStack->Retrive();
+        f.picWindow_MouseMove(0, 0, 0, static_cast<float>(on[0]), static_cast<float>(on[1]));
+        ASSERT_NE(top.TransformationPossible, TransformGizmo::AxisNone) << "the pointer is on the line";
+        handleDrag(f, 0, on, on);
         EXPECT_EQ(worldBytes(), before);
-        f.mnuUndo_Click();
-        EXPECT_EQ(worldBytes(), before);
-        f.mnuRedo_Click();
-        EXPECT_EQ(worldBytes(), before);
+        EXPECT_EQ(Globals::UndoRedoStack->Retrive(), newest);
         EXPECT_EQ(Globals::LastErrDescription, "");
     }
 }
