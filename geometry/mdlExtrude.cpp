@@ -209,6 +209,8 @@ struct BevelGesture {
     std::vector<int32_t> pts;
     std::vector<Point3d> before;
     std::vector<int32_t> resetPols;
+    // The point normals of the side polygons a bevel may reset, as they were.
+    std::vector<std::pair<int32_t, Point3d>> normals;
 };
 BevelGesture bevel;
 std::vector<int32_t> lastResetPols;
@@ -248,6 +250,16 @@ void startBevel() {
             bevel.before.push_back(positionOf(entry.Point(k)));
         }
     }
+    // The side polygons BevelSelPols resets: the latest extrusion's, still in the group.
+    for (int32_t i = 1; i <= NumAddedPols; ++i) {
+        const int32_t pol = AddedPols[static_cast<std::size_t>(i)];
+        if (OMBREL_ext_handle_kind(pol) != OMBREL_KIND_POLYGON || OMBREL_polygon_get_group(pol) != bevel.group)
+            continue;
+        for (int32_t pt = OMBREL_polygon_get_first_point(pol); pt != 0; pt = OMBREL_point_get_next_point(pt)) {
+            Point3d n = {0, 0, 0};
+            if (OMBREL_ext_point_get_normal(pt, n.data())) bevel.normals.emplace_back(pt, n);
+        }
+    }
 }
 
 void recordBevel() {
@@ -267,6 +279,7 @@ void recordBevel() {
     record->Bevel->SetBevelAmount(BevelProduct);
     record->Bevel->SetMovedPts(bevel.group, std::move(bevel.pts), std::move(bevel.before), std::move(after));
     record->Bevel->SetResetPols(std::move(bevel.resetPols));
+    record->Bevel->SetNormalsBefore(std::move(bevel.normals));
     bevel = {};
     undo::Push(std::move(record));
 }

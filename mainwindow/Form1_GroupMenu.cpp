@@ -189,7 +189,7 @@ void Form1::mnuUngroupAll_Click() {
                          platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question) != platform::MsgResult::Yes)
         return;
     LongCommand command;
-    UndoRedoStack->Reset();
+    UndoRedoStack->ResetHistory();
     UngroupAllRecursive();
     PrevSelEntityType = SelNone;
     CurrSelEntityType = SelNone;

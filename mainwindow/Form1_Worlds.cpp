@@ -311,7 +311,8 @@ void Form1::UnloadWorld() {
     NumSelTrkPts = 0;
     // Points laid on the world that goes are of no use in the next one.
     if (formCreateTrack::CustomTrkMode) EndTrackCreation();
-    if (UndoRedoStack) UndoRedoStack->Reset();
+    // The history goes with the world, and Undo and Redo with it.
+    if (UndoRedoStack) UndoRedoStack->ResetHistory();
     // No view keeps looking through a camera of the world that goes.
     for (int i = 0; i < 4; ++i)
         if (ViewCams[static_cast<std::size_t>(i)] && ViewCams[static_cast<std::size_t>(i)]->ViewedSceneCamera != 0)

@@ -124,7 +124,7 @@ void ActionBevel::SetMovedPts(int32_t group, std::vector<int32_t> pts, std::vect
     After = std::move(after);
 }
 
-void ActionBevel::WritePositions(const std::vector<Point3d>& positions) const {
+void ActionBevel::WritePositions(const std::vector<Point3d>& positions, bool undo) const {
     // Points destroyed since (their polygons' deletion became final) are passed over.
     for (std::size_t i = 0; i < Pts.size(); ++i)
         if (isLive(Pts[i], OMBREL_KIND_POINT)) OMBREL_point_set_xyz(Pts[i], positions[i].data());
@@ -134,6 +134,10 @@ void ActionBevel::WritePositions(const std::vector<Point3d>& positions) const {
         OMBREL_polygon_get_plane(pol, plane.data());
         forEachPoint(pol, [&](int32_t pt) { OMBREL_point_set_normal(pt, plane.data()); });
     }
+    // Undo gives the side polygons the normals they had before the gesture.
+    if (undo)
+        for (const auto& [pt, normal] : NormalsBefore)
+            if (isLive(pt, OMBREL_KIND_POINT)) OMBREL_point_set_normal(pt, normal.data());
     Globals::ValidateGroupPolygons(Group);
     if (isEdited(Group)) {
         // The positions came back exactly, so the table built from them is the
@@ -143,9 +147,9 @@ void ActionBevel::WritePositions(const std::vector<Point3d>& positions) const {
     }
 }
 
-void ActionBevel::Undo() { WritePositions(Before); }
+void ActionBevel::Undo() { WritePositions(Before, true); }
 
-void ActionBevel::Redo() { WritePositions(After); }
+void ActionBevel::Redo() { WritePositions(After, false); }
 
 // ---- ActionCutPol
 

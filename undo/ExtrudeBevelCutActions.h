@@ -12,6 +12,7 @@
 #include "core/CoreTypes.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Its placements are the cap's points before and after the extrusion: moving by
@@ -73,15 +74,18 @@ public:
     void SetMovedPts(int32_t group, std::vector<int32_t> pts, std::vector<Point3d> before, std::vector<Point3d> after);
     // Side polygons whose point normals the gesture reset from their planes.
     void SetResetPols(std::vector<int32_t> pols) { ResetPols = std::move(pols); }
+    // Their point normals before the gesture, which Undo gives back.
+    void SetNormalsBefore(std::vector<std::pair<int32_t, Point3d>> normals) { NormalsBefore = std::move(normals); }
 
 private:
-    void WritePositions(const std::vector<Point3d>& positions) const;
+    void WritePositions(const std::vector<Point3d>& positions, bool undo) const;
 
     double Amount = 1;
     int32_t Group = 0;
     std::vector<int32_t> Pts;
     std::vector<Point3d> Before, After;
     std::vector<int32_t> ResetPols;
+    std::vector<std::pair<int32_t, Point3d>> NormalsBefore;
 };
 
 class ActionCutPol {

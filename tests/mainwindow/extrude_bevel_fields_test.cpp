@@ -386,3 +386,49 @@ TEST_F(ExtrudeBevelFieldsTest, UndoAndRedoOfAnExtrusionGiveBackTheVeryCoordinate
     EXPECT_EQ(pointsOfGroup(cone), extruded);
     EXPECT_EQ(LastErrDescription, "");
 }
+
+// A bevel right after an extrusion sets the side polygons' normals from their
+// planes: its Undo gives every point the normal it had, and Redo the new one
+// again, typed or by the spinner.
+TEST_F(ExtrudeBevelFieldsTest, UndoOfABevelAfterAnExtrusionGivesTheNormalsBack) {
+    auto normals = [this] {
+        std::map<int32_t, std::array<double, 3>> out;
+        for (int32_t p = OMBREL_group_get_first_polygon(walls_); p; p = OMBREL_group_get_next_polygon(walls_, p))
+            for (int32_t pt = OMBREL_polygon_get_first_point(p); pt; pt = OMBREL_point_get_next_point(pt)) {
+                std::array<double, 3> n{};
+                OMBREL_ext_point_get_normal(pt, n.data());
+                out[pt] = n;
+            }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> bevel;
+    };
+    const Case cases[] = {
+        {"typed", [this] { type(kBevel, "1.5"); }},
+        {"spinner", [this] { hold(kBevel, platform::UpDown::Up, 20); }},
+    };
+    Form1& f = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            platform_.prompts.answer(platform::MsgResult::No);
+            openWalls();
+        }
+        type(kExtrude, "-14");
+        ASSERT_EQ(UndoRedoStack->Retrive()->ActionType, ActExtrude);
+        const auto extruded = normals();
+        const auto at = pointsOfGroup(walls_);
+        c.bevel();
+        ASSERT_EQ(UndoRedoStack->Retrive()->ActionType, ActBevel);
+        const auto bevelled = normals();
+        ASSERT_NE(bevelled, extruded) << "the bevel set the side polygons' normals";
+        f.mnuUndo->trigger();
+        EXPECT_EQ(pointsOfGroup(walls_), at);
+        EXPECT_EQ(normals(), extruded);
+        f.mnuRedo->trigger();
+        EXPECT_EQ(normals(), bevelled);
+        EXPECT_EQ(LastErrDescription, "");
+    }
+}

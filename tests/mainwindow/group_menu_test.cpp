@@ -264,6 +264,7 @@ TEST_F(GroupMenuTest, UngroupRecordsOnceAndUngroupAllFlattensForGoodWithoutHisto
     EXPECT_EQ(platform_.prompts.shown().back().buttons, platform::MsgButtons::YesNoCancel);
     EXPECT_EQ(platform_.prompts.shown().back().icon, platform::MsgIcon::Question);
     EXPECT_FALSE(Globals::UndoRedoStack->HoldsAnyRecord());
+    EXPECT_FALSE(f.mnuUndo->isVisible()) << "nothing is left to undo";
     for (int32_t emptied : {top, middle1, middle2}) EXPECT_EQ(OMBREL_ext_handle_kind(emptied), 0) << emptied;
     for (int32_t leaf : {leaf1, leaf2, leaf3, leaf4}) {
         EXPECT_EQ(OMBREL_group_get_father_group(leaf), root) << leaf;

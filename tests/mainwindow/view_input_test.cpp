@@ -9,6 +9,8 @@
 #include "platform/key_state.h"
 #include "platform/virtual_keys.h"
 #include "core/BoundingBox.h"
+#include "core/MultipleSelection.h"
+#include "core/SelectionChange.h"
 #include "mainwindow/KeyedTree.h"
 #include "transform/TransformGizmo.h"
 #include "undo/ActionCodes.h"
@@ -445,6 +447,46 @@ TEST_F(ViewInputTest, AToolKeyDuringADragWaitsForTheRelease) {
     f.mnuRedo_Click();
     EXPECT_EQ(worldBytes(), dragged);
     EXPECT_EQ(Globals::LastErrDescription, "");
+}
+
+// A press and release on a handle line that moves nothing changes nothing and
+// records nothing: a group turned by an odd angle, whose numbers a scaling by 1
+// in the engine would round, with a corner at -0, which a move by 0 would make
+// 0; alone and with a light in a multiple selection.
+TEST_F(ViewInputTest, AHandleClickWithoutMotionLeavesTheWorldAndTheHistoryAsTheyWere) {
+    Form1& f = start();
+    MakePolygon(group_, {{-0.0, 20}, {-0.0, 40}, {30, 30}}, -0.0);
+    OMBREL_group_rotate(group_, 61, 0, 1);
+    OMBREL_group_rotate(group_, -37, 0, 0);
+    const double at[3] = {-0.0, 50, 20};
+    const int32_t lamp = OMBREL_light_create("lamp", at);
+    OMBREL_light_set_save_flag(lamp, 1);
+    f.trwLight_Populate();
+    for (const bool multiple : {false, true})
+    for (int32_t tool : {ToolMove, ToolScale}) {
+        SCOPED_TRACE(std::string(multiple ? "multiple, " : "group, ") + std::to_string(tool));
+        selectGroupWith(f, tool);
+        if (multiple) {
+            Globals::CurrMultiSel->Reset();
+            Globals::CurrMultiSel->AddGrpHandles(group_);
+            Globals::CurrMultiSel->AddLightHandles(lamp);
+            Globals::CurrSelEntityType = SelMultiple;
+            Globals::ThingsToDoOnSelectedEntityChange();
+            UpdateCameras();
+        }
+        f.PicBoxFocused = 0;
+        const TransformGizmo& top = *f.ViewGizmos[0];
+        ASSERT_TRUE(top.IsShown());
+        const PixelPt on = onAxis(top, longestAxis(top), 0.6);
+        const std::string before = worldBytes();
+        ActionUndoRedo* newest = Globals::UndoRedoStack->Retrive();
+        f.picWindow_MouseMove(0, 0, 0, static_cast<float>(on[0]), static_cast<float>(on[1]));
+        ASSERT_NE(top.TransformationPossible, TransformGizmo::AxisNone) << "the pointer is on the line";
+        handleDrag(f, 0, on, on);
+        EXPECT_EQ(worldBytes(), before);
+        EXPECT_EQ(Globals::UndoRedoStack->Retrive(), newest);
+        EXPECT_EQ(Globals::LastErrDescription, "");
+    }
 }
 
 // Alt+L, then a tool: align mode is over and the handle moves again.

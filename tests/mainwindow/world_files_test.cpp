@@ -349,6 +349,49 @@ TEST_F(WorldFilesTest, CommandsThatDiscardTheWorldAskToSaveIt) {
     }
 }
 
+// The history goes with the world: the next world offers no Undo or Redo of it.
+TEST_F(WorldFilesTest, TheNextWorldOffersNoUndoOrRedoOfTheOneBefore) {
+    const std::string next = SaveSmallWorldFile("next.wld");
+    struct Command {
+        const char* name;
+        std::function<void(Form1&)> run;
+    };
+    const Command commands[] = {
+        {"new",
+         [this](Form1& f) {
+             platform_.prompts.answer(MsgResult::No);
+             platform_.prompts.answerWindow<formTemplate>([](formTemplate& w) { w.cmdCancel_Click(); });
+             f.mnuNew->trigger();
+         }},
+        {"open",
+         [&](Form1& f) {
+             platform_.prompts.answerOpenFile(next).answer(MsgResult::No);
+             f.mnuOpenFile->trigger();
+         }},
+        {"close",
+         [this](Form1& f) {
+             platform_.prompts.answer(MsgResult::No);
+             f.mnuCloseFile->trigger();
+         }},
+    };
+    Form1& f = StartEditor();
+    for (const Command& c : commands) {
+        for (const bool redoLeft : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (redoLeft ? " with a record undone" : " with a record to undo"));
+            const int32_t group = OpenSmallWorld();
+            f.trwGroupView_NodeClick(f.trwGroupView->Item(KeyedTree::NodeKey("Group", group)));
+            ASSERT_TRUE(f.mnuUndo->isVisible());
+            if (redoLeft) f.mnuUndo_Click();
+            ASSERT_EQ(f.mnuRedo->isVisible(), redoLeft);
+            c.run(f);
+            EXPECT_FALSE(f.mnuUndo->isVisible());
+            EXPECT_FALSE(f.mnuRedo->isVisible());
+            EXPECT_FALSE(Globals::UndoRedoStack->HoldsAnyRecord());
+            f.UnloadWorld();
+        }
+    }
+}
+
 TEST_F(WorldFilesTest, AClosedWorldLeavesNoTraceInTheSelectionPanel) {
     struct Command {
         std::string name;
