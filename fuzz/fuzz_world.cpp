@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
         } catch (const ApiError&) {
         }
-        closeWorld();
+        closeWorld(Afterwards::Load);
     }
     return 0;
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         readWorldData(bytes, "/nonexistent/fuzz.x", "", "", OMBREL_LOAD_EDITOR);
     } catch (const ApiError&) {
     }
-    closeWorld();
+    closeWorld(Afterwards::Load);
     return 0;
 }

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;
         }
-        ombrel::closeWorld();
+        ombrel::closeWorld(ombrel::Afterwards::Load);
     }
     return 0;
 }
