@@ -98,15 +98,17 @@ void ActionMove::MoveTo(const Point3d& loc, const Point3d& from, double sign) {
 
 void ActionRotate::Undo() {
     if (Rotations.NumOfRotations() < 1) return;
+    const std::vector<bool> standing = Exact.StandingBefore(false);
     Rotations.forEachUndone([this](double a, int32_t axis) { Turn(a, axis); });
-    Exact.RestoreBefore();
+    Exact.Restore(false, standing);
     AfterTurning();
 }
 
 void ActionRotate::Redo() {
     if (Rotations.NumOfRotations() < 1) return;
+    const std::vector<bool> standing = Exact.StandingBefore(true);
     Rotations.forEachRedone([this](double a, int32_t axis) { Turn(a, axis); });
-    Exact.RestoreAfter();
+    Exact.Restore(true, standing);
     AfterTurning();
 }
 
@@ -152,14 +154,19 @@ void ActionRotate::AfterTurning() {
 void ActionScale::Undo() {
     Point3d f;
     for (int k = 0; k < 3; ++k) f[k] = reciprocal(ScaleChng[k]);
+    // A scaling along a turned group's axes skews the groups it holds, which no
+    // scaling by the reciprocals straightens: what stood where the scaling left
+    // it is given back exactly.
+    const std::vector<bool> standing = Exact.StandingBefore(false);
     Apply(f);
-    Exact.RestoreBefore();
+    Exact.Restore(false, standing);
     AfterScaling();
 }
 
 void ActionScale::Redo() {
+    const std::vector<bool> standing = Exact.StandingBefore(true);
     Apply(ScaleChng);
-    Exact.RestoreAfter();
+    Exact.Restore(true, standing);
     AfterScaling();
 }
 

@@ -42,19 +42,52 @@ void Placements::AddPoint(int32_t point) {
     points_.push_back(p);
 }
 
-void Placements::Restore() const {
+void Placements::Restore(const std::vector<bool>* sure) const {
+    // The marks name the same entities and points only when read from as many.
+    if (sure && sure->size() != entities_.size() + points_.size()) sure = nullptr;
+    std::size_t i = 0;
     for (const Entity& e : entities_) {
+        const bool stood = sure && (*sure)[i++];
         const int32_t n = e.count;
         const auto size = static_cast<std::size_t>(n);
         const ValueArray now = TakeValues(size);
         if (OMBREL_ext_get_placement(e.handle, now.get(), n) != n) continue;
-        if (onlyRounding(now.get(), e.values.get(), size)) OMBREL_ext_set_placement(e.handle, e.values.get(), n);
+        if (stood || onlyRounding(now.get(), e.values.get(), size))
+            OMBREL_ext_set_placement(e.handle, e.values.get(), n);
+    }
+    for (const Point& p : points_) {
+        const bool stood = sure && (*sure)[i++];
+        Point3d at = {0, 0, 0};
+        if (OMBREL_point_get_xyz(p.handle, at.data()) != 0) continue;
+        if (stood || onlyRounding(at.data(), p.at.data(), 3)) OMBREL_point_set_xyz(p.handle, p.at.data());
+    }
+}
+
+std::vector<bool> Placements::Standing() const {
+    std::vector<bool> standing;
+    standing.reserve(entities_.size() + points_.size());
+    for (const Entity& e : entities_) {
+        const int32_t n = e.count;
+        const auto size = static_cast<std::size_t>(n);
+        const ValueArray now = TakeValues(size);
+        standing.push_back(OMBREL_ext_get_placement(e.handle, now.get(), n) == n &&
+                           onlyRounding(now.get(), e.values.get(), size));
     }
     for (const Point& p : points_) {
         Point3d at = {0, 0, 0};
-        if (OMBREL_point_get_xyz(p.handle, at.data()) != 0) continue;
-        if (onlyRounding(at.data(), p.at.data(), 3)) OMBREL_point_set_xyz(p.handle, p.at.data());
+        standing.push_back(OMBREL_point_get_xyz(p.handle, at.data()) == 0 && onlyRounding(at.data(), p.at.data(), 3));
     }
+    return standing;
+}
+
+bool Placements::SameItems(const Placements& other) const {
+    if (other.entities_.size() != entities_.size() || other.points_.size() != points_.size()) return false;
+    for (std::size_t i = 0; i < entities_.size(); ++i)
+        if (other.entities_[i].handle != entities_[i].handle || other.entities_[i].count != entities_[i].count)
+            return false;
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        if (other.points_[i].handle != points_[i].handle) return false;
+    return true;
 }
 
 bool Placements::WithinRoundingOf(const Placements& now) const {

@@ -23,7 +23,16 @@ public:
     // Writes back what was read over the rounding the inverse transform left.
     // An entity that gained or lost points since, or was changed by more than
     // rounding (an edit no record holds), is left as the inverse put it.
-    void Restore() const;
+    // With marks from Standing() read before the inverse: a marked entity or
+    // point is written back whatever the inverse left, since the world stood
+    // where the other end of the record put it (a non-uniform scaling of a
+    // turned group has no exact inverse for the groups it holds).
+    void Restore(const std::vector<bool>* sure = nullptr) const;
+    // For each entity, then each point: whether it stands now where this read it,
+    // up to rounding, with as many points.
+    std::vector<bool> Standing() const;
+    // The same entities, each with as many numbers, and the same points in order.
+    bool SameItems(const Placements& other) const;
     // True when now (read later from the same selection) holds the same entities
     // and points, each where this found it up to rounding: an edit that ended
     // where it began.
@@ -55,6 +64,18 @@ public:
     }
     void RestoreBefore() const { before_.Restore(); }
     void RestoreAfter() const { after_.Restore(); }
+    // Read before Undo (after = false) or Redo (after = true) turns or scales:
+    // what stands where the other end left it.
+    std::vector<bool> StandingBefore(bool after) const {
+        if (!before_.SameItems(after_)) return {};
+        return after ? before_.Standing() : after_.Standing();
+    }
+    // Writes back that end; what stood where the other end left it is written
+    // even where the inverse missed by more than rounding.
+    void Restore(bool after, const std::vector<bool>& standing) const {
+        if (after) after_.Restore(&standing);
+        else before_.Restore(&standing);
+    }
 
 private:
     Placements before_, after_;

@@ -285,3 +285,36 @@ TEST_F(ExactUndoTest, AHandleDragRecordsExactlyWhatItChanged) {
     EXPECT_EQ(trackChanges, 3);
     EXPECT_EQ(trackStill, 3 * (f.tabWorkspace->count() - 1));
 }
+
+// A group turned off the world's axes, holding a turned child, scaled by the
+// handle along one axis, alone or selected with its child and a camera (the
+// child scaled with its father and again on its own, which no scaling back
+// undoes): Undo gives back the very pivots and points of both, Redo the ones
+// the drag left.
+TEST_F(ExactUndoTest, AHandleScalingOfATurnedGroupWithAChildComesBackExactly) {
+    Form1& f = start();
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "group" : "group, child and camera");
+        if (f.WorldLoaded) platform_.prompts.answer(platform::MsgResult::No);
+        OpenEmptyWorld();
+        const int32_t outer = group("outer");
+        const int32_t inner = group("inner", outer);
+        OMBREL_group_rotate(inner, 25, 0, 1);
+        OMBREL_group_rotate(outer, 53, 0, 2);
+        OMBREL_group_rotate(outer, 61, 0, 0);
+        const int32_t cam = alone ? 0 : cameraAt("Cam01", {-30, 20, 10}, {1, 0, 0});
+        rebuildTrees();
+        if (alone)
+            select(SelGroup, outer);
+        else
+            selectMultiple({outer, inner}, {cam});
+        UpdateCameras();
+        const std::string before = save("before");
+
+        ASSERT_TRUE(dragHandle(ToolScale, 70));
+        EXPECT_EQ(LastErrDescription, "");
+        const std::string after = save("after");
+        ASSERT_NE(after, before);
+        expectUndoRedo(before, after, 3);
+    }
+}
