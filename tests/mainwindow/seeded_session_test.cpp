@@ -77,7 +77,7 @@ public:
     std::string savePath, openPath;
 
     platform::MsgResult msgBox(const std::string& text, platform::MsgButtons buttons, platform::MsgIcon,
-                               const std::string&) override {
+                               const std::string&, platform::MsgResult) override {
         struct Known {
             const char* start;
             MsgResult answer;
