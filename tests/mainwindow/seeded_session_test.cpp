@@ -355,10 +355,7 @@ protected:
             f.trwLight_NodeClick(node);
     }
     void selectAllGesture() {
-        // Left out until mended: Select All of points or polygons records the group
-        // selection against the one before the last change, whose Undo leaves this
-        // group's polygons selected in another group.
-        if (chance(0.5) && !geometryEditing()) {
+        if (chance(0.5)) {
             note("all");
             form().mnuSelectAll_Click();
         } else {
