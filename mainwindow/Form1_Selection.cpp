@@ -77,6 +77,10 @@ void Form1::mnuSelectAll_Click() {
     platform::runTrapped(this, [] {
         using namespace Globals;
         LongCommand command;
+        // The object selection before the command, in every mode: a record against
+        // an older one would bring back another group with this group's points
+        // or polygons selected.
+        SetPrevSelEntityToCurrSelEntity();
         if (Globals::IsPointEditing()) {
             SelectAllGrpPts();
             ComputeSelPtsAvgCenter();
@@ -88,7 +92,6 @@ void Form1::mnuSelectAll_Click() {
             // The polygon frame shows the new selection, as after a click.
             Globals::UpdateEditGeomTabBasedOnPolsSelected();
         } else {
-            SetPrevSelEntityToCurrSelEntity();
             SelectAllEntities();
             SetSelKindFromMultiSel();
             ThingsToDoOnSelectedEntityChange();

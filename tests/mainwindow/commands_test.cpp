@@ -123,10 +123,11 @@ protected:
         auto answer = [this](const char* text) { platform_.prompts.answerInput(text); };
         return {
             {"Select All", [=, this] { objectMode(a); }, [=] { f->mnuSelectAll->trigger(); }, ActSelect, true},
-            {"Select All, polygons", [=, this] { geometryMode(a, "Polygon"); }, [=] { f->mnuSelectAll->trigger(); },
-             ActSelect, true},
-            {"Select All, points", [=, this] { geometryMode(a, "Point"); }, [=] { f->mnuSelectAll->trigger(); },
-             ActSelect, true},
+            // In point and polygon editing the object selection stays: no record.
+            {"Select All, polygons", [=, this] { geometryMode(a, "Polygon"); }, [=] { f->mnuSelectAll->trigger(); }, 0,
+             true},
+            {"Select All, points", [=, this] { geometryMode(a, "Point"); }, [=] { f->mnuSelectAll->trigger(); }, 0,
+             true},
             {"Select Invert", [=, this] { objectMode(a); }, [=] { f->mnuSelectInvert->trigger(); }, ActSelect, true},
             {"Select Invert, polygons",
              [=, this] {

@@ -114,6 +114,7 @@ TEST_F(ExactUndoTest, PolygonsOfSubGroupsComeBackIntoTheirGroupsAtTheirPlaces) {
         const char* name;
         const char* part;
         std::function<void()> run;
+        std::function<void()> prepare = nullptr;  // before the save the Undo gives back
     };
     auto cutFirstCrateFace = [&] {
         ClickView(kTop, PixelOf(kTop, -80, -20));
@@ -150,6 +151,15 @@ TEST_F(ExactUndoTest, PolygonsOfSubGroupsComeBackIntoTheirGroupsAtTheirPlaces) {
              ASSERT_GT(Globals::NumSelPts, 0);
              f.DeleteSelEntity();
          }},
+        {"Delete of every point after a numeric scaling", "Point",
+         [&] {
+             ASSERT_GT(Globals::NumSelPts, 0);
+             f.DeleteSelEntity();
+         },
+         [&] {
+             f.mnuSelectAll_Click();
+             worldScale("2");
+         }},
     };
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.name);
@@ -167,6 +177,7 @@ TEST_F(ExactUndoTest, PolygonsOfSubGroupsComeBackIntoTheirGroupsAtTheirPlaces) {
         rebuildTrees();
         UpdateCameras();
         editGeometry(boxes, g.part);
+        if (g.prepare) g.prepare();
         const std::string before = save("before");
 
         g.run();

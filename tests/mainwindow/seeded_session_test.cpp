@@ -355,10 +355,7 @@ protected:
             f.trwLight_NodeClick(node);
     }
     void selectAllGesture() {
-        // Left out until mended: Select All of points or polygons records the group
-        // selection against the one before the last change, whose Undo leaves this
-        // group's polygons selected in another group.
-        if (chance(0.5) && !geometryEditing()) {
+        if (chance(0.5)) {
             note("all");
             form().mnuSelectAll_Click();
         } else {
@@ -679,11 +676,6 @@ protected:
     }
     void detachPolygonsGesture() {
         if (!polygonEditing() || Globals::NumSelPols == 0) return note("(no polygons)");
-        // Left out until mended: Undo of a Detach of a sub-group's polygons puts
-        // them into the edited group.
-        for (int32_t i = 1; i <= Globals::NumSelPols; ++i)
-            if (OMBREL_polygon_get_group(Globals::SelPols[i]) != Globals::CurrSelEntityHandle)
-                return note("(a sub-group's polygons)");
         prompts_->inputs.push_back("apart");
         form().cmdDetachPols_Click();
         prompts_->inputs.clear();
