@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <limits>
 #include <vector>
 
@@ -239,32 +237,15 @@ void projectEdges(const View& view, const double* points, int32_t pointCount, co
     // Each point is projected once: a box's corner ends three of its edges. An
     // edge with both ends before the near plane takes what projectEdge would
     // find for it from its ends' own projections; any other goes through it.
-    // The buffer is kept for the next call, up to the boxes of a large
-    // selection. It is a plain pointer: a thread_local with a destructor has
-    // the C library register one at first use, which ends the program when
-    // memory is short instead of failing this call.
-    struct Kept {
-        ProjectedPoint* data;
-        std::size_t capacity;
-    };
-    static thread_local Kept kept{nullptr, 0};
-    const auto needed = static_cast<std::size_t>(pointCount);
-    if (needed > kept.capacity) {
-        std::free(kept.data);
-        kept = {nullptr, 0};
-        auto* fresh = static_cast<ProjectedPoint*>(std::malloc(std::max<std::size_t>(needed, 1) * sizeof(ProjectedPoint)));
-        if (!fresh) throw std::bad_alloc();
-        kept = {fresh, needed};
-    }
-    projectPointsInto(view, points, 0, pointCount, kept.data);
+    // A buffer of the call's own: a thread_local one would have the C library
+    // register its destructor at first use, which ends the program when memory
+    // is short instead of failing this call. After the first large call the
+    // allocator serves it from memory it keeps.
+    std::vector<ProjectedPoint> projected(static_cast<std::size_t>(pointCount));
+    projectPointsInto(view, points, 0, pointCount, projected.data());
     for (int32_t i = 0; i < count; ++i)
-        results[i] = edgeFromProjected(view, points, kept.data, ends[2 * i], ends[2 * i + 1],
+        results[i] = edgeFromProjected(view, points, projected.data(), ends[2 * i], ends[2 * i + 1],
                                        pixels + 4 * static_cast<std::ptrdiff_t>(i));
-    constexpr std::size_t kKept = std::size_t{1} << 17;
-    if (kept.capacity > kKept) {
-        std::free(kept.data);
-        kept = {nullptr, 0};
-    }
 }
 
 bool pickAt(const View& view, double sx, double sy, Hit& hit) {
