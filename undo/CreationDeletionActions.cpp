@@ -7,6 +7,7 @@
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/SelectionBookkeeping.h"
+#include "core/SelectionCentres.h"
 #include "core/SelectionChange.h"
 #include "core/SelectionMending.h"
 #include "core/TrackDeletion.h"
@@ -205,6 +206,9 @@ void ActionDeleteGrpPols::Undo() {
     Globals::SelPols.checkCount(Deleted.Count);
     Globals::NumSelPols = Deleted.Count;
     WriteHandleList(Globals::SelPols, Deleted.Pols, Deleted.Count);
+    // The handle and the moves that follow start from these polygons' centre,
+    // not from the one of whatever was selected before the Undo.
+    Globals::ComputeSelPolsAvgCenter();
     Globals::UpdateEditGeomTabBasedOnPolsSelected();
     Globals::UpdateStatusBar();
     RebuildWeldedPointsWhileEditingGeometry();

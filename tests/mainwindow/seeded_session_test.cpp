@@ -973,5 +973,9 @@ TEST_F(SeededSessionTest, RandomGesturesKeepTheHistoryAndTheNamesTrue) {
         return;
     }
     for (uint32_t seed : {1u, 2u, 3u, 4u})
-        if (!runSeed(seed, steps, seedFile)) break;
+        if (!runSeed(seed, steps, seedFile)) return;
+    // Seeds of longer runs that found a fault, run as far as it showed: a handle
+    // move after the Undo of a polygon Delete.
+    for (uint32_t seed : {70065u})
+        if (!runSeed(seed, 20, seedFile)) return;
 }
