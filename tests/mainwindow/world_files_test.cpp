@@ -60,6 +60,22 @@ std::string atmosphereLine(const std::string& path) {
     return "";
 }
 
+// File > New and File > Close of a changed world, answered No at "Save changes?"
+// (New's template window cancelled).
+std::function<void(Form1&)> newWithoutSaving(platform::doubles::ScriptedPrompts& prompts) {
+    return [&prompts](Form1& f) {
+        prompts.answer(MsgResult::No);
+        prompts.answerWindow<formTemplate>([](formTemplate& w) { w.cmdCancel_Click(); });
+        f.mnuNew->trigger();
+    };
+}
+std::function<void(Form1&)> closeWithoutSaving(platform::doubles::ScriptedPrompts& prompts) {
+    return [&prompts](Form1& f) {
+        prompts.answer(MsgResult::No);
+        f.mnuCloseFile->trigger();
+    };
+}
+
 }  // namespace
 
 using WorldFilesTest = EditorFixture;
@@ -357,22 +373,13 @@ TEST_F(WorldFilesTest, TheNextWorldOffersNoUndoOrRedoOfTheOneBefore) {
         std::function<void(Form1&)> run;
     };
     const Command commands[] = {
-        {"new",
-         [this](Form1& f) {
-             platform_.prompts.answer(MsgResult::No);
-             platform_.prompts.answerWindow<formTemplate>([](formTemplate& w) { w.cmdCancel_Click(); });
-             f.mnuNew->trigger();
-         }},
+        {"new", newWithoutSaving(platform_.prompts)},
         {"open",
          [&](Form1& f) {
              platform_.prompts.answerOpenFile(next).answer(MsgResult::No);
              f.mnuOpenFile->trigger();
          }},
-        {"close",
-         [this](Form1& f) {
-             platform_.prompts.answer(MsgResult::No);
-             f.mnuCloseFile->trigger();
-         }},
+        {"close", closeWithoutSaving(platform_.prompts)},
     };
     Form1& f = StartEditor();
     for (const Command& c : commands) {
@@ -398,17 +405,8 @@ TEST_F(WorldFilesTest, AClosedWorldLeavesNoTraceInTheSelectionPanel) {
         std::function<void(Form1&)> run;
     };
     const Command commands[] = {
-        {"new",
-         [this](Form1& f) {
-             platform_.prompts.answer(MsgResult::No);
-             platform_.prompts.answerWindow<formTemplate>([](formTemplate& w) { w.cmdCancel_Click(); });
-             f.mnuNew->trigger();
-         }},
-        {"close",
-         [this](Form1& f) {
-             platform_.prompts.answer(MsgResult::No);
-             f.mnuCloseFile->trigger();
-         }},
+        {"new", newWithoutSaving(platform_.prompts)},
+        {"close", closeWithoutSaving(platform_.prompts)},
         {"fetch",
          [this](Form1& f) {
              f.mnuHold_Click();
