@@ -25,4 +25,8 @@ bool ReportedShortOfMemory(const std::string& reason, const std::string& asked, 
     return true;
 }
 
+std::string Counted(int64_t n, const std::string& word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
 }  // namespace core

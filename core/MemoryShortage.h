@@ -3,6 +3,7 @@
 // do, and the editor goes on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace core {
@@ -17,5 +18,8 @@ void ShowNotEnoughMemory(const std::string& asked, const std::string& outcome) n
 // After an engine call that failed for reason: shows the message and returns
 // true when memory ran out; false (and shows nothing) otherwise.
 bool ReportedShortOfMemory(const std::string& reason, const std::string& asked, const std::string& outcome);
+
+// A count with its word, for what was asked: "1 polygon", "3 polygons".
+std::string Counted(int64_t n, const std::string& word);
 
 }  // namespace core

@@ -82,7 +82,9 @@
    outside -1..255.
    OMBREL_ext_limit_object_room is for tests: from now on the engine takes at most
    room objects more than it holds (below 0, or beyond the whole table: the whole
-   table again). */
+   table again). OMBREL_ext_fail_object_creation is for tests too: the n-th object
+   made from now on fails as if memory ran out, and so the call making it fails
+   with "not enough memory" (n of 0 or below: none does). */
 /* What the last OMBREL_engine_load_world or OMBREL_engine_add_world could not
    give (a failed one gave nothing, and leaves the report empty).
    OMBREL_ext_get_load_report returns how many pictures the file named could not
@@ -157,6 +159,7 @@
     X(int32_t, OMBREL_ext_get_object_room, (void)) \
     X(int32_t, OMBREL_ext_check_room, (int64_t objects)) \
     X(int32_t, OMBREL_ext_limit_object_room, (int32_t room)) \
+    X(int32_t, OMBREL_ext_fail_object_creation, (int32_t n)) \
     X(int32_t, OMBREL_ext_get_load_report, (int32_t* showed_nothing)) \
     X(int32_t, OMBREL_ext_get_unused_picture, (int32_t index, const char** name, const char** reason)) \
     X(int32_t, OMBREL_ext_bitmap_load_objects, (const char* file, int32_t transparent_index)) \

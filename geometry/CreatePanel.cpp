@@ -1,13 +1,21 @@
 #include "CreatePanel.h"
 
 #include "CreationRecord.h"
+#include "TakingBack.h"
 
 #include "core/Globals.h"
 #include "core/Maths.h"
+#include "core/MemoryShortage.h"
 #include "core/ObjectRoom.h"
 #include "core/WindowProcedures.h"
 #include "platform/NumericField.h"
+#include "platform/error_trap.h"
 #include "platform/prompts.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/SharedObjects.h"
+
+#include <new>
+#include <optional>
 
 namespace geometry {
 namespace {
@@ -46,6 +54,35 @@ UsedFields usedFields(const std::string& kind) {
 int32_t whole(double count) { return static_cast<int32_t>(Maths::RoundHalfEven(count)); }
 
 std::string invalid(const std::string& what) { return "Invalid Parameter - " + what; }
+
+// What the user asked for, in words: "make a box of 6 polygons".
+std::string asked(const std::string& kind, const PanelValues& values) {
+    return "make a " + QString::fromStdString(kind).toLower().toStdString() + " of " +
+           core::Counted(PolygonCount(kind, values), "polygon");
+}
+
+// The kind's builder.
+PrimitiveBuilder& builderOf(PrimitiveBuilders& builders, const std::string& kind) {
+    if (kind == "BOX") return builders.Box;
+    if (kind == "PLANE") return builders.Plane;
+    if (kind == "SPHERE") return builders.Sphere;
+    if (kind == "CYLINDER") return builders.Cylinder;
+    if (kind == "CONE") return builders.Cone;
+    return builders.Torus;
+}
+
+// The kind's builder run with the panel's values; false when it refused them.
+bool build(PrimitiveBuilders& builders, const std::string& kind, const PanelValues& values) {
+    const auto& d = values.dims;
+    const auto c = [&](std::size_t i) { return whole(values.counts[i]); };
+    if (kind == "BOX") return builders.Box.Create(d[0], d[1], d[2], c(0), c(1), c(2));
+    if (kind == "PLANE") return builders.Plane.Create(d[1], d[2], c(1), c(2));
+    if (kind == "SPHERE") return builders.Sphere.Create(d[2], c(0));
+    if (kind == "CYLINDER") return builders.Cylinder.Create(d[1], d[2], c(0), c(1), c(2));
+    if (kind == "CONE") return builders.Cone.Create(d[1], d[2], c(0), c(1), c(2));
+    if (kind == "TORUS") return builders.Torus.Create(d[1], d[2], c(0), c(1));
+    return false;
+}
 
 }  // namespace
 
@@ -112,21 +149,35 @@ bool CreatePrimitive(PrimitiveBuilders& builders, const std::string& kind, const
         return false;
     }
     if (!core::RoomForObjects(ObjectCount(kind, values))) return false;
-    const auto& d = values.dims;
-    const auto c = [&](std::size_t i) { return whole(values.counts[i]); };
+    auto& history = undo::Shared(UndoRedoStack, "The undo history");
+    const ActionUndoRedo* last = history.Retrive();
     WaitState wait;
+    std::optional<SelectionBefore> before;
+    const PrimitiveBuilder& builder = builderOf(builders, kind);
+    const int32_t earlier = builder.MadeGroup();  // the group of the builder's last build, kept
+    std::string stopped;
     bool built = false;
-    if (kind == "BOX") built = builders.Box.Create(d[0], d[1], d[2], c(0), c(1), c(2));
-    if (kind == "PLANE") built = builders.Plane.Create(d[1], d[2], c(1), c(2));
-    if (kind == "SPHERE") built = builders.Sphere.Create(d[2], c(0));
-    if (kind == "CYLINDER") built = builders.Cylinder.Create(d[1], d[2], c(0), c(1), c(2));
-    if (kind == "CONE") built = builders.Cone.Create(d[1], d[2], c(0), c(1), c(2));
-    if (kind == "TORUS") built = builders.Torus.Create(d[1], d[2], c(0), c(1));
+    try {
+        before.emplace();
+        built = build(builders, kind, values);
+        // The builder made the new group the selection and the old one the previous.
+        if (built) RecordCreation();
+    } catch (const BuildStopped& e) {
+        stopped = e.what();
+    } catch (const std::bad_alloc&) {
+        stopped = "not enough memory";
+    }
+    if (stopped.empty()) return built;
+    // Stopped before its record: what was made goes, the selection comes back.
+    const bool recorded = history.Retrive() != last;
+    if (const int32_t made = builder.MadeGroup(); !recorded && made != 0 && made != earlier)
+        TakeBackStep([&] { TakeBackGroups({made}); });
+    if (!recorded && before) TakeBackStep([&] { before->Restore(); });
+    TakeBackStep([] { UpdateCameras(); });
     wait.end();
-    if (!built) return false;
-    // The builder made the new group the selection and the old one the previous.
-    RecordCreation();
-    return true;
+    if (!core::ShortOfMemory(stopped)) throw platform::EditorError(stopped);
+    core::ShowNotEnoughMemory(asked(kind, values), recorded ? "it was made and can be undone" : "nothing was made");
+    return recorded;
 }
 
 }  // namespace geometry

@@ -73,7 +73,9 @@ struct PrimitiveBuilders {
 
 // Create: refused values get their message and nothing else; otherwise the
 // builder of the kind builds under the wait state, and the new group, now the
-// selection, is recorded for undo. True when a primitive was made and recorded.
+// selection, is recorded for undo. Memory running out part-way takes back what
+// was made, puts the selection back and says so in words. True when a primitive
+// was made and recorded.
 bool CreatePrimitive(PrimitiveBuilders& builders, const std::string& kind, const PanelValues& values);
 
 }  // namespace geometry

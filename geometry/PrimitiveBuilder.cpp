@@ -2,6 +2,7 @@
 
 #include "RandomColour.h"
 
+#include "core/EngineReason.h"
 #include "core/Globals.h"
 #include "core/Maths.h"
 #include "core/SelectionChange.h"
@@ -29,17 +30,27 @@ EngineFaceSink& engineSink() {
 
 }  // namespace
 
-void EngineFaceSink::BeginFace() { polygon_ = OMBREL_polygon_create(); }
+void EngineFaceSink::Stop() {
+    const std::string reason = core::EngineReason();
+    // Outside the group nothing would ever take it back.
+    if (polygon_ != 0 && OMBREL_polygon_get_group(polygon_) == 0) OMBREL_polygon_delete(polygon_);
+    polygon_ = 0;
+    throw BuildStopped(reason);
+}
+
+void EngineFaceSink::BeginFace() {
+    polygon_ = OMBREL_polygon_create();
+    if (polygon_ == 0) Stop();
+}
 
 void EngineFaceSink::AddCorner(const PolyPointRec& rec, const Point3d& normal) {
     const int32_t point = OMBREL_polygon_add_point(polygon_, rec.data());
-    OMBREL_point_set_normal(point, normal.data());
+    if (point == 0 || OMBREL_point_set_normal(point, normal.data()) < 0) Stop();
 }
 
 void EngineFaceSink::EndFace(int32_t group, bool flip) {
-    OMBREL_polygon_set_group(polygon_, group);
-    OMBREL_engine_add_polygon(polygon_);
-    if (flip) OMBREL_polygon_flip_visible_side(polygon_);
+    if (OMBREL_polygon_set_group(polygon_, group) < 0 || OMBREL_engine_add_polygon(polygon_) < 0) Stop();
+    if (flip && OMBREL_polygon_flip_visible_side(polygon_) < 0) Stop();
 }
 
 std::string GetNewGrpName(const std::string& kindWord) {
@@ -54,16 +65,18 @@ double RoundedSin(double angle) { return roundTo10(std::sin(angle)); }
 PrimitiveBuilder::PrimitiveBuilder(FaceSink* sink) : sink_(sink ? *sink : engineSink()) {}
 
 void PrimitiveBuilder::StartGroup(const char* kindWord) {
+    GrpHandle = 0;
     GrpName = GetNewGrpName(kindWord);
     GrpHandle = OMBREL_group_create(GrpName.c_str());
-    OMBREL_group_set_father_group(GrpHandle, Globals::RootGrp);
+    if (GrpHandle == 0) StopWithEngineReason();
+    Checked(OMBREL_group_set_father_group(GrpHandle, Globals::RootGrp));
 }
 
 void PrimitiveBuilder::FinishGroup() {
     using namespace Globals;
     NameFaces();
     const auto rgb = RandomColour(BuilderRandom());
-    OMBREL_group_set_color(GrpHandle, rgb.data());
+    Checked(OMBREL_group_set_color(GrpHandle, rgb.data()));
     core::callHook(core::windowHooks().addGroupNode, GrpHandle, RootGrp);
     SetPrevSelEntityToCurrSelEntity();
     CurrSelEntityType = SelGroup;
@@ -120,7 +133,7 @@ void PrimitiveBuilder::NameFaces() {
     int32_t k = 0;
     for (int32_t p = OMBREL_group_get_first_polygon(GrpHandle); p != 0; p = OMBREL_group_get_next_polygon(GrpHandle, p)) {
         const std::string name = prefix + Globals::ZeroPad(k, 3);
-        OMBREL_polygon_set_name(p, name.c_str());
+        Checked(OMBREL_polygon_set_name(p, name.c_str()));
         ++k;
     }
 }

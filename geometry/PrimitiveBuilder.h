@@ -3,6 +3,8 @@
 // node and the selection of the new group.
 #pragma once
 
+#include "PolygonMaking.h"
+
 #include "core/CoreTypes.h"
 
 #include <array>
@@ -26,7 +28,8 @@ public:
 };
 
 // The face step: create, add every point with its normal, set the group, add to
-// the engine. Holds only the polygon being built.
+// the engine. Holds only the polygon being built. A failing call throws
+// BuildStopped, the polygon going again unless it is in the group already.
 class EngineFaceSink : public FaceSink {
 public:
     void BeginFace() override;
@@ -34,6 +37,8 @@ public:
     void EndFace(int32_t group, bool flip) override;
 
 private:
+    [[noreturn]] void Stop();
+
     int32_t polygon_ = 0;
 };
 
@@ -68,8 +73,13 @@ public:
     PrimitiveBuilder(const PrimitiveBuilder&) = delete;
     PrimitiveBuilder& operator=(const PrimitiveBuilder&) = delete;
 
+    // The group the latest build made, 0 before it made one: what a build that
+    // stopped part-way leaves to take back.
+    int32_t MadeGroup() const { return GrpHandle; }
+
 protected:
-    // Free name, new group, the root group as its father.
+    // Free name, new group, the root group as its father. This and FinishGroup
+    // throw BuildStopped when an engine call fails.
     void StartGroup(const char* kindWord);
     // Names the faces, colours the group, adds its tree node, selects it, then the
     // status bar and the views.

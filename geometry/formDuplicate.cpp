@@ -1,6 +1,7 @@
 #include "formDuplicate.h"
 
 #include "CreationRecord.h"
+#include "TakingBack.h"
 
 #include "core/Globals.h"
 #include "core/Maths.h"
@@ -8,9 +9,8 @@
 #include "core/ObjectRoom.h"
 #include "core/SelectionChange.h"
 #include "core/EngineReason.h"
-#include "core/MemoryShortage.h"
-#include "core/SelectionBookkeeping.h"
 #include "core/FakeDeletion.h"
+#include "core/MemoryShortage.h"
 #include "core/WindowHooks.h"
 #include "core/WindowProcedures.h"
 #include "platform/NumericField.h"
@@ -51,41 +51,8 @@ std::vector<std::pair<int32_t, int32_t>> NodesUnderRoot(const std::vector<int32_
 
 // What the user asked for, in words: "make 7 copies of 3 groups".
 std::string CopiesAsked(std::size_t groups, int32_t count) {
-    return "make " + std::to_string(count) + (count == 1 ? " copy of " : " copies of ") + std::to_string(groups) +
-           (groups == 1 ? " group" : " groups");
-}
-
-// The selection, current and previous, as it stood before the copies were made.
-class SelectionBefore {
-public:
-    SelectionBefore()
-        : type_(Globals::CurrSelEntityType), handle_(Globals::CurrSelEntityHandle),
-          prevType_(Globals::PrevSelEntityType), prevHandle_(Globals::PrevSelEntityHandle) {
-        Globals::CopyMultipleSelection(current_, undo::CurrMultiSel());
-        if (Globals::PrevMultiSel) Globals::CopyMultipleSelection(previous_, *Globals::PrevMultiSel);
-    }
-
-    void Restore() const {
-        using namespace Globals;
-        CopyMultipleSelection(undo::CurrMultiSel(), current_);
-        if (PrevMultiSel) CopyMultipleSelection(*PrevMultiSel, previous_);
-        CurrSelEntityType = type_;
-        CurrSelEntityHandle = handle_;
-        PrevSelEntityType = prevType_;
-        PrevSelEntityHandle = prevHandle_;
-        UpdateStatusBar();
-        ThingsToDoOnSelectedEntityChange();
-    }
-
-private:
-    int32_t type_, handle_, prevType_, prevHandle_;
-    MultipleSelection current_, previous_;
-};
-
-// Copies made that could not be shown or recorded go again, out of the tree too.
-void TakeBack(const std::vector<int32_t>& copies) {
-    Globals::FakeDeleteGroups(copies);
-    for (int32_t copy : copies) Globals::DeleteGroupPermanently(copy);
+    return "make " + std::to_string(count) + (count == 1 ? " copy of " : " copies of ") +
+           core::Counted(static_cast<int64_t>(groups), "group");
 }
 
 // The engine's reason, or a plain one when it gave none.
@@ -211,7 +178,7 @@ void formDuplicate::cmdOK_Click() {
     }
     Globals::WaitState wait;
     const std::string asked = CopiesAsked(sources.size(), updwnCopies->Value());
-    std::optional<SelectionBefore> before;
+    std::optional<geometry::SelectionBefore> before;
     std::string stopped;
     std::vector<int32_t> copies;
     try {
@@ -251,7 +218,7 @@ void formDuplicate::cmdOK_Click() {
         if (shortOfMemory) {
             const bool recorded = undo::Shared(Globals::UndoRedoStack, "The undo history").Retrive() != last;
             if (!recorded) {
-                keep([&] { TakeBack(copies); });
+                keep([&] { geometry::TakeBackGroups(copies); });
                 keep([&] { before->Restore(); });
             }
             wait.end();

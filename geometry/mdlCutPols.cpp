@@ -1,11 +1,15 @@
 #include "mdlCutPols.h"
 
+#include "PolygonMaking.h"
+#include "TakingBack.h"
+
 #include "core/Camera.h"
 #include "core/CoreError.h"
 #include "core/FakeDeletion.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/Maths.h"
+#include "core/MemoryShortage.h"
 #include "core/ObjectRoom.h"
 #include "core/SelectionCentres.h"
 #include "core/ViewHooks.h"
@@ -15,13 +19,16 @@
 #include "ombrel.h"
 #include "platform/colour.h"
 #include "platform/device_context.h"
+#include "platform/error_trap.h"
 #include "platform/gdi.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string>
 
 namespace mdlCutPols {
 namespace {
@@ -131,33 +138,36 @@ Look lookOf(int32_t pol) {
 uint8_t colourByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
 void makePiece(const Look& look, int32_t first, int32_t last, int32_t thenFirst = 0, int32_t thenLast = -1) {
+    using geometry::Checked;
     const int32_t group = Globals::CurrSelEntityHandle;
-    const int32_t piece = OMBREL_polygon_create();
-    OMBREL_polygon_set_group(piece, group);
-    auto add = [&](int32_t from, int32_t to) {
-        for (int32_t i = from; i <= to; ++i) {
-            const CutPolPt& p = CutPolPts[static_cast<std::size_t>(i)];
-            const double rec[6] = {p.pos[0], p.pos[1], p.pos[2], p.uv[0], p.uv[1], p.brightness};
-            const int32_t pt = OMBREL_polygon_add_point(piece, rec);
-            const uint8_t rgb[3] = {colourByte(p.rgb[0]), colourByte(p.rgb[1]), colourByte(p.rgb[2])};
-            OMBREL_point_set_rgb(pt, piece, rgb);
-            if (p.hasNormal) OMBREL_point_set_normal(pt, p.normal.data());
-        }
-    };
-    add(first, last);
-    add(thenFirst, thenLast);
-    if (look.animation != 0)
-        OMBREL_polygon_set_animation(piece, look.animation);
-    else if (look.bitmap != 0)
-        OMBREL_polygon_set_bitmap_fill(piece, look.bitmap);
-    else
-        OMBREL_polygon_set_color_fill(piece, look.r, look.g, look.b);
-    OMBREL_polygon_set_translucent(piece, look.translucency);
-    OMBREL_polygon_set_light_diminution(piece, look.diminution);
-    OMBREL_polygon_set_rotated(piece, look.rotated);
-    OMBREL_engine_add_polygon(piece);
-    OMBREL_polygon_set_name(piece, kPieceName);
-    core::callHook(core::windowHooks().addPolNode, piece, group);
+    const int32_t piece = geometry::MakePolygon([&](int32_t piece) {
+        Checked(OMBREL_polygon_set_group(piece, group));
+        auto add = [&](int32_t from, int32_t to) {
+            for (int32_t i = from; i <= to; ++i) {
+                const CutPolPt& p = CutPolPts[static_cast<std::size_t>(i)];
+                const double rec[6] = {p.pos[0], p.pos[1], p.pos[2], p.uv[0], p.uv[1], p.brightness};
+                const int32_t pt = OMBREL_polygon_add_point(piece, rec);
+                if (pt == 0) geometry::StopWithEngineReason();
+                const uint8_t rgb[3] = {colourByte(p.rgb[0]), colourByte(p.rgb[1]), colourByte(p.rgb[2])};
+                Checked(OMBREL_point_set_rgb(pt, piece, rgb));
+                if (p.hasNormal) Checked(OMBREL_point_set_normal(pt, p.normal.data()));
+            }
+        };
+        add(first, last);
+        add(thenFirst, thenLast);
+        if (look.animation != 0)
+            Checked(OMBREL_polygon_set_animation(piece, look.animation));
+        else if (look.bitmap != 0)
+            Checked(OMBREL_polygon_set_bitmap_fill(piece, look.bitmap));
+        else
+            Checked(OMBREL_polygon_set_color_fill(piece, look.r, look.g, look.b));
+        Checked(OMBREL_polygon_set_translucent(piece, look.translucency));
+        Checked(OMBREL_polygon_set_light_diminution(piece, look.diminution));
+        Checked(OMBREL_polygon_set_rotated(piece, look.rotated));
+        Checked(OMBREL_engine_add_polygon(piece));
+        Checked(OMBREL_polygon_set_name(piece, kPieceName));
+        core::callHook(core::windowHooks().addPolNode, piece, group);
+    });
     AddedCutPols.push_back(piece);
     ++NumAddedCutPols;
 }
@@ -167,6 +177,13 @@ std::vector<int32_t> deletedWithNodes;
 // The places the replaced polygons had in their groups before they went, and those groups.
 std::vector<int32_t> deletedPlaces{0};
 std::vector<int32_t> deletedGroups{0};
+
+// Pieces of a cut that could not be finished, out of the world and the tree.
+void takeBackPieces() {
+    geometry::TakeBackPolygons(AddedCutPols, NumAddedCutPols);
+    DeletedCutPols.assign(1, 0);
+    NumDeletedCutPols = 0;
+}
 
 std::vector<int32_t> listOf(const std::vector<int32_t>& fromOne, int32_t count) {
     return {fromOne.begin() + 1, fromOne.begin() + 1 + count};
@@ -245,14 +262,30 @@ void CutSelPols() {
         cuts.push_back({pol, std::move(CutPolPts), FirstCutIdx, SecondCutIdx});
     }
     if (!cuts.empty() && !core::RoomForObjects(objects)) cuts.clear();
-    for (Cut& cut : cuts) {
-        CutPolPts = std::move(cut.pts);
-        NumCutPolPts = static_cast<int32_t>(CutPolPts.size()) - 1;
-        FirstCutIdx = cut.first;
-        SecondCutIdx = cut.second;
-        SplitPolAtCutPts(cut.pol);
-        DeletedCutPols.push_back(cut.pol);
-        ++NumDeletedCutPols;
+    std::string stopped;
+    try {
+        AddedCutPols.reserve(2 * cuts.size() + 1);
+        DeletedCutPols.reserve(cuts.size() + 1);
+        for (Cut& cut : cuts) {
+            CutPolPts = std::move(cut.pts);
+            NumCutPolPts = static_cast<int32_t>(CutPolPts.size()) - 1;
+            FirstCutIdx = cut.first;
+            SecondCutIdx = cut.second;
+            SplitPolAtCutPts(cut.pol);
+            DeletedCutPols.push_back(cut.pol);
+            ++NumDeletedCutPols;
+        }
+    } catch (const geometry::BuildStopped& e) {
+        stopped = e.what();
+    } catch (const std::bad_alloc&) {
+        stopped = "not enough memory";
+    }
+    if (!stopped.empty()) {
+        // The pieces made go again and the cut polygons stay as they were.
+        takeBackPieces();
+        if (!core::ReportedShortOfMemory(stopped, "cut " + core::Counted(static_cast<int64_t>(cuts.size()), "polygon"), "nothing was cut"))
+            throw platform::EditorError(stopped);
+        return;
     }
     ValidateGroupPolygons(CurrSelEntityHandle);
     if (NumAddedCutPols == 0) return;

@@ -1,11 +1,14 @@
 #include "mdlExtrude.h"
 
+#include "PolygonMaking.h"
 #include "PolygonTools.h"
+#include "TakingBack.h"
 
 #include "core/FlatTables.h"
 #include "core/Globals.h"
 #include "core/GroupPolygonProcedures.h"
 #include "core/Maths.h"
+#include "core/MemoryShortage.h"
 #include "core/ObjectRoom.h"
 #include "core/ObjectSelection.h"
 #include "core/PositionGrid.h"
@@ -15,13 +18,17 @@
 #include "core/WindowHooks.h"
 #include "core/WindowProcedures.h"
 #include "ombrel.h"
+#include "platform/error_trap.h"
 #include "platform/prompts.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/Placements.h"
 #include "undo/SharedObjects.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace mdlExtrude {
 namespace {
@@ -142,38 +149,40 @@ struct Fill {
     int32_t r = 0, g = 0, b = 0;
 };
 
+// Four points, the plane's normal turned outward. A failing engine call takes
+// the polygon out again and stops the extrusion with the engine's reason.
 int32_t makeSidePolygon(int32_t group, const Point3d& p1, const Point3d& p2, const Fill& fill) {
-    const int32_t pol = OMBREL_polygon_create();
-    OMBREL_polygon_set_group(pol, group);
-    const Point3d p2Lifted = plus(p2, ExtrudeStartOffset);
-    const Point3d p1Lifted = plus(p1, ExtrudeStartOffset);
-    Plane4d plane = {0, 0, 0, 0};
-    Maths::PlaneFromThreePoints(p1, p2, p2Lifted, plane);
-    Point3d n = {plane[0], plane[1], plane[2]};
-    Point3d away = {0, 0, 0};
-    Maths::VectorFromTo(Globals::SelPolsAvgCenter, p1, away);
-    // The normals carry the outward side; an edge of no length, or one through
-    // the centre, has no side to choose.
-    if (sumOfMagnitudes(n) != 0 && sumOfMagnitudes(away) != 0 && Maths::AngleBetweenVectors(n, away) > 90)
-        Maths::NegateVector(n);
-    struct Corner {
-        const Point3d& pos;
-        double u, v;
-    };
-    const Corner corners[] = {{p1, 0, 1}, {p2, 1, 1}, {p2Lifted, 1, 0}, {p1Lifted, 0, 0}};
-    for (const Corner& c : corners) {
-        const double rec[6] = {c.pos[0], c.pos[1], c.pos[2], c.u, c.v, kSideSixth};
-        const int32_t pt = OMBREL_polygon_add_point(pol, rec);
-        OMBREL_point_set_normal(pt, n.data());
-    }
-    OMBREL_engine_add_polygon(pol);
-    OMBREL_polygon_set_name(pol, kSideName);
-    if (fill.bitmap != 0)
-        OMBREL_polygon_set_bitmap_fill(pol, fill.bitmap);
-    else
-        OMBREL_polygon_set_color_fill(pol, fill.r, fill.g, fill.b);
-    core::callHook(core::windowHooks().addPolNode, pol, group);
-    return pol;
+    using geometry::Checked;
+    return geometry::MakePolygon([&](int32_t pol) {
+        Checked(OMBREL_polygon_set_group(pol, group));
+        const Point3d p2Lifted = plus(p2, ExtrudeStartOffset);
+        const Point3d p1Lifted = plus(p1, ExtrudeStartOffset);
+        Plane4d plane = {0, 0, 0, 0};
+        Maths::PlaneFromThreePoints(p1, p2, p2Lifted, plane);
+        Point3d n = {plane[0], plane[1], plane[2]};
+        Point3d away = {0, 0, 0};
+        Maths::VectorFromTo(Globals::SelPolsAvgCenter, p1, away);
+        // The normals carry the outward side; an edge of no length, or one through
+        // the centre, has no side to choose.
+        if (sumOfMagnitudes(n) != 0 && sumOfMagnitudes(away) != 0 && Maths::AngleBetweenVectors(n, away) > 90)
+            Maths::NegateVector(n);
+        struct Corner {
+            const Point3d& pos;
+            double u, v;
+        };
+        const Corner corners[] = {{p1, 0, 1}, {p2, 1, 1}, {p2Lifted, 1, 0}, {p1Lifted, 0, 0}};
+        for (const Corner& c : corners) {
+            const double rec[6] = {c.pos[0], c.pos[1], c.pos[2], c.u, c.v, kSideSixth};
+            const int32_t pt = OMBREL_polygon_add_point(pol, rec);
+            if (pt == 0) geometry::StopWithEngineReason();
+            Checked(OMBREL_point_set_normal(pt, n.data()));
+        }
+        Checked(OMBREL_engine_add_polygon(pol));
+        Checked(OMBREL_polygon_set_name(pol, kSideName));
+        Checked(fill.bitmap != 0 ? OMBREL_polygon_set_bitmap_fill(pol, fill.bitmap)
+                                 : OMBREL_polygon_set_color_fill(pol, fill.r, fill.g, fill.b));
+        core::callHook(core::windowHooks().addPolNode, pol, group);
+    });
 }
 
 std::vector<int32_t> selectedPolygons() {
@@ -186,10 +195,15 @@ std::vector<int32_t> selectedPolygons() {
 // ---- gesture state
 
 bool extruding = false;
+// What an extrusion that ran out of memory was asked to do ("extrude 3
+// polygons"), until it is told; "" when none did.
+std::string shortOfMemory;
 
-// The cap's points and where they stood before the extrusion lifted them.
+// The cap's points and where they stood before the extrusion lifted them: for
+// the record, and for taking back an extrusion that could not be recorded.
 struct CapStart {
     std::vector<int32_t> pts;
+    std::vector<Point3d> at;
     undo::Placements before;
 };
 CapStart capStart;
@@ -199,6 +213,7 @@ void takeCapStart() {
     for (int32_t pol : selectedPolygons())
         for (const PointAt& p : pointsOf(pol)) {
             capStart.pts.push_back(p.handle);
+            capStart.at.push_back(p.pos);
             capStart.before.AddPoint(p.handle);
         }
 }
@@ -231,8 +246,62 @@ void recordExtrusion() {
     undo::Placements after;
     for (int32_t pt : capStart.pts) after.AddPoint(pt);
     record->Extrude->SetPlacements(std::move(capStart.before), std::move(after));
-    capStart = {};
     undo::Push(std::move(record));
+    capStart = {};
+}
+
+// An extrusion made in part, or whole but not recorded: its side polygons go,
+// with their nodes; the cap goes back where it started and the group's welded
+// points are read again.
+void takeBackExtrusion(int32_t group) {
+    using namespace Globals;
+    geometry::TakeBackPolygons(AddedPols, NumAddedPols);
+    for (std::size_t i = 0; i < capStart.pts.size() && i < capStart.at.size(); ++i)
+        OMBREL_point_set_xyz(capStart.pts[i], capStart.at[i].data());
+    capStart = {};
+    geometry::TakeBackStep([group] {
+        BuildWeldedPoints(group);
+        UpdateSelPolsRelatedPtsArray();
+        ComputeSelPolsAvgCenter();
+    });
+    geometry::TakeBackStep([] {
+        UpdateStatusBar();
+        UpdateCameras();
+    });
+}
+
+// Runs a step of an extrusion; when memory runs out in it, or an engine call
+// fails, what the extrusion made is taken back. A shortage is kept to be told
+// and gives false; any other failure goes on to the error window.
+bool extrusionStep(int32_t group, const std::function<void()>& step) {
+    auto& history = undo::Shared(Globals::UndoRedoStack, "The undo history");
+    const ActionUndoRedo* last = history.Retrive();
+    std::string stopped;
+    try {
+        step();
+        return true;
+    } catch (const geometry::BuildStopped& e) {
+        stopped = e.what();
+    } catch (const std::bad_alloc&) {
+        stopped = "not enough memory";
+    }
+    // A record that went in keeps what it names.
+    if (history.Retrive() != last) return true;
+    geometry::TakeBackStep([&] { shortOfMemory = "extrude " + core::Counted(Globals::NumSelPols, "polygon"); });
+    takeBackExtrusion(group);
+    if (!core::ShortOfMemory(stopped)) {
+        shortOfMemory.clear();
+        throw platform::EditorError(stopped);
+    }
+    return false;
+}
+
+// Tells a shortage kept by extrusionStep, once.
+void tellShortage() {
+    if (shortOfMemory.empty()) return;
+    const std::string asked = std::move(shortOfMemory);
+    shortOfMemory.clear();
+    core::ShowNotEnoughMemory(asked, "nothing was made");
 }
 
 // Every point of the selected polygons' welded entries, with where it is now.
@@ -355,27 +424,28 @@ bool ExtrudeSelPols() {
         if (e.listed) outline.push_back(&e);
     AddedPols.assign(1, 0);
     NumAddedPols = 0;
-    AddedPols.reserve(outline.size() + 1);
-    for (const ListedEdge* e : outline) {
-        AddedPols.push_back(makeSidePolygon(group, e->a, e->b, fill));
-        ++NumAddedPols;
-    }
-
-    // Only the cap's own points are lifted: its neighbours stay joined to the
-    // side polygons' first two points.
-    const std::vector<int32_t> cap = selectedPolygons();
-    for (int32_t pol : cap)
-        for (const PointAt& p : pointsOf(pol)) {
-            const Point3d lifted = plus(p.pos, ExtrudeStartOffset);
-            OMBREL_point_set_xyz(p.handle, lifted.data());
+    return extrusionStep(group, [&] {
+        AddedPols.reserve(outline.size() + 1);
+        for (const ListedEdge* e : outline) {
+            AddedPols.push_back(makeSidePolygon(group, e->a, e->b, fill));
+            ++NumAddedPols;
         }
-    UpdateStatusBar();
 
-    RemovePolygonsFromWelded(cap);
-    std::vector<int32_t> joining = cap;
-    joining.insert(joining.end(), AddedPols.begin() + 1, AddedPols.end());
-    AddPolygonsToWelded(joining);
-    return true;
+        // Only the cap's own points are lifted: its neighbours stay joined to the
+        // side polygons' first two points.
+        const std::vector<int32_t> cap = selectedPolygons();
+        for (int32_t pol : cap)
+            for (const PointAt& p : pointsOf(pol)) {
+                const Point3d lifted = plus(p.pos, ExtrudeStartOffset);
+                OMBREL_point_set_xyz(p.handle, lifted.data());
+            }
+        UpdateStatusBar();
+
+        RemovePolygonsFromWelded(cap);
+        std::vector<int32_t> joining = cap;
+        joining.insert(joining.end(), AddedPols.begin() + 1, AddedPols.end());
+        AddPolygonsToWelded(joining);
+    });
 }
 
 bool MoveExtrudedPts(double distance) {
@@ -421,6 +491,7 @@ void StartExtrudeGesture() {
     ExtrudeInitialLoc = SelPolsAvgCenter;
     takeCapStart();
     extruding = ExtrudeSelPols();
+    if (!extruding) capStart = {};
     UpdateSelPolsRelatedPtsArray();
 }
 
@@ -435,9 +506,12 @@ bool StepExtrude(double distance) {
 void CommitExtrudeGesture() {
     // A refused extrusion records nothing: a record would hold the previous
     // extrusion's side polygons, and its Undo would delete committed geometry.
-    if (!extruding) return;
-    extruding = false;
-    recordExtrusion();
+    // A shortage at the press is told now, with the spinner let go.
+    if (extruding) {
+        extruding = false;
+        extrusionStep(Globals::CurrSelEntityHandle, recordExtrusion);
+    }
+    tellShortage();
 }
 
 Outcome ExtrudeByDepth(double depth) {
@@ -455,11 +529,14 @@ Outcome ExtrudeByDepth(double depth) {
     ComputeSelPolsAvgCenter();
     ExtrudeInitialLoc = SelPolsAvgCenter;
     takeCapStart();
-    if (!ExtrudeSelPols()) return Outcome::NothingToDo;
-    UpdateSelPolsRelatedPtsArray();
-    MoveExtrudedPts(depth);
-    recordExtrusion();
-    return Outcome::Recorded;
+    const bool made = ExtrudeSelPols() && extrusionStep(CurrSelEntityHandle, [depth] {
+        UpdateSelPolsRelatedPtsArray();
+        MoveExtrudedPts(depth);
+        recordExtrusion();
+    });
+    if (!made) capStart = {};
+    tellShortage();
+    return made ? Outcome::Recorded : Outcome::NothingToDo;
 }
 
 void StartBevelGesture() {
@@ -507,6 +584,7 @@ void ForgetWorld() {
     outlineIndex().clear();
     ExtrudeAvgNormal = ExtrudeStartOffset = {0, 0, 0};
     extruding = false;
+    shortOfMemory.clear();
     capStart = {};
     bevel = {};
     lastResetPols.clear();

@@ -46,7 +46,9 @@ inline constexpr double MinBevelFactor = 0.01;
 
 // Starts an extrusion: outline, side polygons with their nodes, the first lift,
 // the status bar and the welded points. False, with nothing made, without a
-// selected polygon or when the normals cancel out (after the message).
+// selected polygon or when the normals cancel out (after the message), and when
+// memory runs out part-way: what was made is taken back and the shortage is
+// told when the gesture ends.
 bool ExtrudeSelPols();
 // Moves every point welded to the selected polygons by ExtrudeAvgNormal x
 // distance from where it is; false (nothing moved) when there is nothing to

@@ -21,3 +21,8 @@ OMBREL_API int32_t OMBREL_ext_limit_object_room(int32_t room) {
     state().handles.limitRoom(room < 0 ? SIZE_MAX : static_cast<std::size_t>(room));
     return 0;
 }
+
+OMBREL_API int32_t OMBREL_ext_fail_object_creation(int32_t n) {
+    state().handles.failCreation(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return 0;
+}

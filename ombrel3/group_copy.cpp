@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,20 +20,6 @@ namespace ombrel {
 namespace {
 
 using PolygonCopier = std::function<void(const Polygon& src, int32_t group)>;
-
-// OMBREL_ALLOC_FAILS=<n>: during each copy command the n-th object it makes
-// fails as if memory ran out, for tests of what a shortage leaves behind.
-class AskedShortage {
-public:
-    AskedShortage() {
-        const char* env = std::getenv("OMBREL_ALLOC_FAILS");
-        const long n = env ? std::strtol(env, nullptr, 10) : 0;
-        state().handles.failCreation(n > 0 ? static_cast<std::size_t>(n) : 0);
-    }
-    ~AskedShortage() { state().handles.failCreation(0); }
-    AskedShortage(const AskedShortage&) = delete;
-    AskedShortage& operator=(const AskedShortage&) = delete;
-};
 
 // Names for copies: "<name>_copy", "_copy2", "_copy3"... the first no group has.
 // The world's names are read once for any number of copies; a name given is
@@ -233,13 +218,11 @@ Cell cellOf(Vec3 p, Vec3 corner, double size) {
 }  // namespace
 
 int32_t duplicateTree(const Group& group) {
-    const AskedShortage shortage;
     state().handles.needRoom(copyCost(group, exactCost));
     return copyTree(group, CopyNames().next(group.name), exactCopy);
 }
 
 void duplicateTrees(const int32_t* groups, int32_t count, const std::function<void(int32_t copy)>& made) {
-    const AskedShortage shortage;
     std::size_t cost = 0;
     for (int32_t i = 0; i < count; ++i) {
         const Group* group = lookup<Group>(groups[i]);
@@ -255,7 +238,6 @@ void duplicateTrees(const int32_t* groups, int32_t count, const std::function<vo
 }
 
 int32_t reducedCopy(const Group& group, double level) {
-    const AskedShortage shortage;
     Vec3 dims = groupDimensions(group);
     double size = level / 100.0 * std::max({dims.x, dims.y, dims.z});
     // A cell too large to count (any huge level) holds every point: still one cell.
@@ -295,7 +277,6 @@ int32_t reducedCopy(const Group& group, double level) {
 }
 
 int32_t triangulatedCopy(const Group& group) {
-    const AskedShortage shortage;
     // A polygon of n points becomes n - 2 triangles of three points each.
     state().handles.needRoom(copyCost(group, [](const Polygon& p) {
         const std::size_t own = exactCost(p), lightMap = p.ownsSecond && lookup<Bitmap>(p.secondBitmap) ? 1 : 0;

@@ -3,7 +3,13 @@
 #include "geometry/CreatePanel.h"
 
 #include "core/Globals.h"
+#include "core/WindowHooks.h"
 #include "undo/UndoRedoCommands.h"
+
+#include "../support/ObjectCreationFails.h"
+
+#include <algorithm>
+#include <new>
 
 namespace {
 
@@ -125,6 +131,80 @@ TEST_F(CreatePrimitiveTest, AnUndoneCreationIsDestroyedByTheNextEdit) {
     pushSelection();  // the redo part goes, and with it the torus
     EXPECT_FALSE(alive(torus));
     for (int32_t f : faces) EXPECT_FALSE(alive(f));
+}
+
+// Memory that runs out part-way, in the engine's objects or in the editor's own
+// steps: the words say what could not be made, and the world, the tree, the
+// selection and the history are as they were; the same Create then succeeds.
+TEST_F(CreatePrimitiveTest, MemoryRunningOutPartWayTakesBackWhatWasMade) {
+    // A box of 1 × 1 × 1: its group, then six faces of four points (objects 2..31).
+    constexpr int kBoxObjects = 31;
+    struct Case {
+        const char* name;
+        const char* kind;
+        geometry::PanelValues values;
+        int64_t engineFails;  // the object that fails; 0: none
+        bool nodeFails;       // the tree's node for the new group
+        const char* message;
+    };
+    const char* const box = "There is not enough memory to make a box of 6 polygons: nothing was made.";
+    const Case cases[] = {
+        {"the group", "BOX", values({100, 100, 100}, {1, 1, 1}), 1, false, box},
+        {"the first face", "BOX", values({100, 100, 100}, {1, 1, 1}), 2, false, box},
+        {"a corner of the third face", "BOX", values({100, 100, 100}, {1, 1, 1}), 14, false, box},
+        {"the last corner", "BOX", values({100, 100, 100}, {1, 1, 1}), kBoxObjects, false, box},
+        {"the tree's node", "BOX", values({100, 100, 100}, {1, 1, 1}), 0, true, box},
+        {"a cylinder's cap", "CYLINDER", values({0, 100, 300}, {1, 10, 1}), 55, false,
+         "There is not enough memory to make a cylinder of 12 polygons: nothing was made."},
+    };
+    std::vector<int32_t> added, removed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshWorld();
+        const int32_t old = makeGroup("old", {0, 0, 0});
+        Globals::UndoRedoStack->Push(record(ActSelect));  // something for Undo to act on
+        Globals::CurrSelEntityType = SelGroup;
+        Globals::CurrSelEntityHandle = old;
+        Globals::PrevSelEntityType = SelNone;
+        Globals::PrevSelEntityHandle = 0;
+        added.clear();
+        removed.clear();
+        core::windowHooks().addGroupNode = [&](int32_t g, int32_t) {
+            if (c.nodeFails) throw std::bad_alloc();
+            added.push_back(g);
+        };
+        core::windowHooks().removeGroupNode = [&](int32_t g) { removed.push_back(g); };
+        const int64_t room = OMBREL_ext_get_object_room();
+        const ActionUndoRedo* last = Globals::UndoRedoStack->Retrive();
+        const std::size_t shown = platform_.prompts.shown().size();
+        platform_.prompts.answer(platform::MsgResult::OK);
+        bool made = true;
+        {
+            const ObjectCreationFails shortage(c.engineFails);
+            made = geometry::CreatePrimitive(builders, c.kind, c.values);
+        }
+        EXPECT_FALSE(made);
+        ASSERT_EQ(platform_.prompts.shown().size(), shown + 1);
+        EXPECT_EQ(platform_.prompts.shown().back().text, c.message);
+        EXPECT_EQ(LastErrDescription, "");
+        EXPECT_FALSE(window.waiting);
+        EXPECT_EQ(OMBREL_ext_get_object_room(), room);
+        EXPECT_EQ(OMBREL_group_get_first_included_group(Globals::RootGrp), old);
+        EXPECT_EQ(OMBREL_group_get_next_included_group(Globals::RootGrp, old), 0);
+        for (int32_t g : added) EXPECT_NE(std::ranges::count(removed, g), 0);  // no node outlives its group
+        EXPECT_EQ(Globals::CurrSelEntityType, SelGroup);
+        EXPECT_EQ(Globals::CurrSelEntityHandle, old);
+        EXPECT_EQ(Globals::PrevSelEntityType, SelNone);
+        EXPECT_EQ(Globals::UndoRedoStack->Retrive(), last);
+
+        core::windowHooks().addGroupNode = [&](int32_t g, int32_t) { added.push_back(g); };
+        ASSERT_TRUE(geometry::CreatePrimitive(builders, c.kind, c.values));
+        const int32_t again = Globals::CurrSelEntityHandle;
+        EXPECT_EQ(nameOf(again), std::string(c.kind == std::string("BOX") ? "Box01" : "Cylinder01"));
+        undo::UndoCommand();
+        EXPECT_EQ(Globals::CurrSelEntityHandle, old);
+        EXPECT_EQ(OMBREL_group_get_father_group(again), 0);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "undo/UndoRedoCommands.h"
 #include "walk_helpers.h"
 
-#include "../support/EnvVariable.h"
+#include "../support/ObjectCreationFails.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -289,7 +289,7 @@ TEST_F(DuplicateTest, MemoryRunningOutPartWayIsToldAndLeavesWorldAndHistoryAsThe
         };
         const std::size_t shownBefore = platform_.prompts.shown().size();
         {
-            const EnvVariable shortage("OMBREL_ALLOC_FAILS", c.engineFails ? std::to_string(c.engineFails).c_str() : "");
+            const ObjectCreationFails shortage(c.engineFails);
             platform_.prompts.answerWindow<formDuplicate>([&](formDuplicate& d) {
                 d.updwnCopies->press(platform::UpDown::Up);
                 d.updwnCopies->step();

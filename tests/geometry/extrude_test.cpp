@@ -4,6 +4,10 @@
 
 #include "geometry/mdlExtrude.h"
 
+#include "../support/ObjectCreationFails.h"
+
+#include <new>
+
 namespace {
 
 using mdlExtrude::Outcome;
@@ -21,6 +25,16 @@ protected:
             out.emplace_back(mdlExtrude::OutlineEdges[static_cast<std::size_t>(i)].p1,
                              mdlExtrude::OutlineEdges[static_cast<std::size_t>(i)].p2);
         return out;
+    }
+    // An empty world with a group "g" whose quad (the returned one) was extruded
+    // by 3 and committed: the extrusion a refused or failed one must leave alone.
+    int32_t committedExtrusion(int32_t& g) {
+        restart();
+        g = newGroup("g");
+        const int32_t earlier = quad(g, 100, 100);
+        edit(g, {earlier});
+        EXPECT_EQ(mdlExtrude::ExtrudeByDepth(3), Outcome::Recorded);
+        return earlier;
     }
     static void expectNear(const Vec& a, const Vec& b, double tolerance) {
         for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tolerance) << "axis " << k;
@@ -164,12 +178,8 @@ TEST_F(ExtrudeTest, ARefusedExtrusionMakesAndRecordsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
-        const int32_t g = newGroup("g");
-        // A committed extrusion first: a refused one must leave it and its record alone.
-        const int32_t earlier = quad(g, 100, 100);
-        edit(g, {earlier});
-        ASSERT_EQ(mdlExtrude::ExtrudeByDepth(3), Outcome::Recorded);
+        int32_t g = 0;
+        committedExtrusion(g);
         ActionUndoRedo* committed = newest();
         const std::vector<int32_t> earlierSides = sides();
 
@@ -204,6 +214,81 @@ TEST_F(ExtrudeTest, ARefusedExtrusionMakesAndRecordsNothing) {
         EXPECT_EQ(Globals::LastErrDescription, "");
         for (int32_t side : earlierSides) EXPECT_EQ(OMBREL_polygon_get_group(side), 0);
         for (int32_t pol : chosen) EXPECT_EQ(OMBREL_polygon_get_group(pol), g);
+    }
+}
+
+// Memory that runs out part-way through the side polygons, in the engine or in
+// the tree's nodes, by Enter or by the spinner: the words come once (for the
+// spinner, when it is let go), and the group, its welded points, the tree and
+// the history are as they were; the same extrusion then succeeds.
+TEST_F(ExtrudeTest, MemoryRunningOutPartWayIsToldAndTakesBackWhatWasMade) {
+    // Two quads side by side: six sides of a polygon and four points each.
+    struct Case {
+        const char* name;
+        int64_t engineFails;  // the object that fails; 0: none
+        int nodeFails;        // the side whose node fails; 0: none
+    };
+    const Case cases[] = {
+        {"the first side", 1, 0},
+        {"a point of the second side", 8, 0},
+        {"the last point of the last side", 30, 0},
+        {"the third side's node", 0, 3},
+    };
+    for (const Case& c : cases) {
+        for (const bool spinner : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (spinner ? ", spinner" : ", Enter"));
+            int32_t g = 0;
+            const int32_t earlier = committedExtrusion(g);
+            ActionUndoRedo* committed = newest();
+
+            const int32_t a = quad(g, 0, 0);
+            const int32_t b = quad(g, 10, 0);
+            const int32_t neighbour = quad(g, 0, 10);
+            edit(g, {a, b});
+            const auto points = groupPoints(g);
+            const auto welded = weldedSets();
+            const auto nodes = polNodes;
+            const int64_t room = OMBREL_ext_get_object_room();
+            int nodesMade = 0;
+            core::windowHooks().addPolNode = [&](int32_t pol, int32_t group) {
+                if (++nodesMade == c.nodeFails) throw std::bad_alloc();
+                polNodes[pol] = group;
+            };
+            const std::size_t shown = platform_.prompts.shown().size();
+            platform_.prompts.answer(platform::MsgResult::OK);
+            {
+                const ObjectCreationFails shortage(c.engineFails);
+                if (!spinner) {
+                    EXPECT_EQ(mdlExtrude::ExtrudeByDepth(4), Outcome::NothingToDo);
+                } else {
+                    mdlExtrude::StartExtrudeGesture();
+                    EXPECT_EQ(platform_.prompts.shown().size(), shown);  // not while the spinner is held
+                    EXPECT_FALSE(mdlExtrude::StepExtrude(1));
+                    mdlExtrude::CommitExtrudeGesture();
+                }
+            }
+            ASSERT_EQ(platform_.prompts.shown().size(), shown + 1);
+            EXPECT_EQ(platform_.prompts.shown().back().text,
+                      "There is not enough memory to extrude 2 polygons: nothing was made.");
+            EXPECT_EQ(Globals::LastErrDescription, "");
+            EXPECT_EQ(groupPoints(g), points);
+            EXPECT_EQ(weldedSets(), welded);
+            EXPECT_EQ(polNodes, nodes);
+            EXPECT_EQ(OMBREL_ext_get_object_room(), room);
+            EXPECT_EQ(newest(), committed);
+            EXPECT_EQ(selection(), (std::vector<int32_t>{a, b}));
+
+            core::windowHooks().addPolNode = [&](int32_t pol, int32_t group) { polNodes[pol] = group; };
+            ASSERT_EQ(mdlExtrude::ExtrudeByDepth(4), Outcome::Recorded);
+            EXPECT_EQ(mdlExtrude::NumAddedPols, 6);
+            for (int32_t pt : pointsOf(neighbour)) EXPECT_EQ(position(pt)[2], 0);
+            undo();
+            EXPECT_LE(farthest(groupPoints(g), points), 1e-9);
+            EXPECT_EQ(weldedSets(), welded);
+            undo();  // the committed extrusion was next, and still whole
+            for (int32_t pt : pointsOf(earlier)) EXPECT_NEAR(position(pt)[2], 0, 1e-9);
+            EXPECT_EQ(Globals::LastErrDescription, "");
+        }
     }
 }
 

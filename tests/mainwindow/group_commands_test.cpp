@@ -11,7 +11,7 @@
 #include "ombrel.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
-#include "EnvVariable.h"
+#include "ObjectCreationFails.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,7 +245,7 @@ TEST_F(GroupCommandsTest, ACopyThatRunsOutOfMemoryLeavesTheGroupAndSaysSo) {
         if (c.level) platform_.prompts.answerInput(c.level);
         platform_.prompts.answer(platform::MsgResult::OK);
         {
-            const EnvVariable shortage("OMBREL_ALLOC_FAILS", "7");
+            const ObjectCreationFails shortage(7);
             c.command();
         }
         EXPECT_EQ(platform_.prompts.shown().back().text,

@@ -17,6 +17,8 @@
 #include "views/PicWindow.h"
 #include "views/ViewRedraw.h"
 
+#include "ObjectCreationFails.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -367,6 +369,44 @@ TEST_F(PolygonCutTest, OnlyPolygonsCrossedExactlyTwiceAreCut) {
     EXPECT_EQ(OMBREL_polygon_get_group(square_), walls_);
     f.mnuUndo_Click();
     EXPECT_EQ(SelectedPolygons(), std::vector<int32_t>{right});
+}
+
+// Memory that runs out part-way through the pieces: the words say what could
+// not be cut, and the group, the tree, the selection and the history are as
+// they were; the same line then cuts.
+TEST_F(PolygonCutTest, MemoryRunningOutPartWayIsToldAndCutsNothing) {
+    Form1& f = start();
+    const int32_t beside = MakePolygon(walls_, {{100, -50}, {100, 50}, {200, 50}, {200, -50}});
+    refresh();
+    // Two squares cut across: four pieces of four points each (objects 1..20).
+    for (const int64_t fails : {int64_t{1}, int64_t{8}, int64_t{20}}) {
+        SCOPED_TRACE(fails);
+        pickAt({PixelOf(kTop, 0, 0), PixelOf(kTop, 150, 0)});
+        pressCut();
+        ActionUndoRedo* before = UndoRedoStack->Retrive();
+        const std::vector<int32_t> polygons = PolygonsOf(walls_);
+        const int nodes = f.trwGroupView->Count();
+        const int64_t room = OMBREL_ext_get_object_room();
+        platform_.prompts.answer(platform::MsgResult::OK);
+        {
+            const ObjectCreationFails shortage(fails);
+            drag(PixelOf(kTop, -100, 10), PixelOf(kTop, 300, 10));
+        }
+        EXPECT_EQ(platform_.prompts.shown().back().text, "There is not enough memory to cut 2 polygons: nothing was cut.");
+        EXPECT_EQ(LastErrDescription, "");
+        EXPECT_EQ(PolygonsOf(walls_), polygons);
+        EXPECT_EQ(SelectedPolygons(), (std::vector<int32_t>{square_, beside}));
+        EXPECT_EQ(f.trwGroupView->Count(), nodes);
+        EXPECT_EQ(OMBREL_ext_get_object_room(), room);
+        EXPECT_EQ(UndoRedoStack->Retrive(), before);
+    }
+    pickAt({PixelOf(kTop, 0, 0), PixelOf(kTop, 150, 0)});
+    pressCut();
+    drag(PixelOf(kTop, -100, 10), PixelOf(kTop, 300, 10));
+    EXPECT_EQ(NumSelPols, 4);
+    f.mnuUndo_Click();
+    EXPECT_EQ(SelectedPolygons(), (std::vector<int32_t>{square_, beside}));
+    EXPECT_EQ(LastErrDescription, "");
 }
 
 TEST_F(PolygonCutTest, UndoPutsACutPolygonBackAtItsPlaceInTheGroup) {

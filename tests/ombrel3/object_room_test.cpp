@@ -3,7 +3,7 @@
 #include "lightmap_helpers.h"
 #include "world_file_helpers.h"
 
-#include "../support/EnvVariable.h"
+#include "../support/ObjectCreationFails.h"
 
 #include <algorithm>
 #include <functional>
@@ -135,7 +135,7 @@ TEST_F(ObjectRoom, MemoryRunningOutPartWayLeavesNoCopyHalfMade) {
             const int32_t groups = groupCount();
             std::vector<int32_t> made;
             {
-                const EnvVariable shortage("OMBREL_ALLOC_FAILS", std::to_string(n).c_str());
+                const ObjectCreationFails shortage(n);
                 c.copy(top, made);
             }
             EXPECT_NE(lastError().find("not enough memory"), std::string::npos) << lastError();
