@@ -301,6 +301,9 @@ void ensureFramebuffer(int w, int h) {
         r.behind = 0;
     }
     r.width = r.height = 0;  // made again at the next render unless made whole here
+    // The colour and depth images come from memory the driver does not always
+    // say it ran out of: made sure of first.
+    needMemory(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 8, "making the off-screen image");
     glGenFramebuffers(1, &r.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo);
     glGenRenderbuffers(1, &r.colour);
@@ -312,8 +315,9 @@ void ensureFramebuffer(int w, int h) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.depth);
     checkGl("making the off-screen image");
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw ApiError("off-screen framebuffer incomplete");
+    // The formats are the core profile's own and the sizes passed the GL's check
+    // above: only memory leaves the images without storage.
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) failForMemory("making the off-screen image");
     r.width = w;
     r.height = h;
 }

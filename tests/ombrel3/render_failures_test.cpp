@@ -161,6 +161,19 @@ TEST_F(RenderFailuresTest, EachMemoryCheckThatFailsFailsTheRenderInPlainWordsAnd
     EXPECT_NE(std::find(steps.begin(), steps.end(), "not enough memory while sorting the view's triangles"),
               steps.end());
     EXPECT_NE(std::find(steps.begin(), steps.end(), "not enough memory while drawing the view"), steps.end());
+
+    // A view of another size wants new off-screen images first: without the
+    // memory for them it fails in the same words and draws once memory is back.
+    const int32_t wider = OMBREL_ext_surface_create(kWidth + 16, kHeight);
+    ASSERT_NE(wider, 0);
+    {
+        const EnvVariable fails("OMBREL_GL_FAILS", "memory 1");
+        ASSERT_NE(OMBREL_engine_render_on_dc(wider, camera), wider);
+        const std::string reason = OMBREL_ext_get_last_error();
+        EXPECT_NE(reason.find("not enough memory while making the off-screen image"), std::string::npos) << reason;
+    }
+    EXPECT_EQ(OMBREL_engine_render_on_dc(wider, camera), wider) << OMBREL_ext_get_last_error();
+    OMBREL_ext_surface_destroy(wider);
 }
 
 // Groups lit by a sun have buffers of their own, each store made through the
