@@ -3,6 +3,7 @@
 #include "prompts.h"
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 std::string LastErrDescription;
@@ -33,27 +34,44 @@ void plainErrorWindow(QWidget*) {
                      MsgIcon::Critical, "Error", MsgResult::OK);
 }
 
+// Memory that ran out where no command met it is no fault to report: said in
+// plain words, with nothing that would end the program by default.
+constexpr const char* kShortOfMemory =
+    "There is not enough memory to finish the last command: it may be done in part. Close other programs or "
+    "windows to free some, then save your work under a new name.";
+
+void plainMemoryWindow() { prompts().msgBox(kShortOfMemory, MsgButtons::OK, MsgIcon::Information, kAppTitle, MsgResult::OK); }
+
 ErrorWindow g_window;
 TrapLog g_log;
 
-void showErrorWindow(QWidget* owner) noexcept {
-    // A handler trapped while the window is open (its own event loop runs the
+// Told once until a trapped handler runs through again: a repaint that keeps
+// running short does not open a window a frame.
+bool g_memoryTold = false;
+
+void showTrapWindow(QWidget* owner, bool shortOfMemory) noexcept {
+    // A handler trapped while a window is open (its own event loop runs the
     // program meanwhile) leaves its trace only: the window cannot open over itself.
     static bool open = false;
     if (open) {
         std::fprintf(stderr, "The error window is open already: not shown again.\n");
         return;
     }
+    if (shortOfMemory && g_memoryTold) return;
     open = true;
     struct Closed {
         ~Closed() { open = false; }
     } closed;
     // The report itself must not fail the handler a second time.
     try {
-        if (g_window)
+        if (shortOfMemory) {
+            g_memoryTold = true;
+            plainMemoryWindow();
+        } else if (g_window) {
             g_window(owner);
-        else
+        } else {
             plainErrorWindow(owner);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "The error window failed: %s\n", e.what());
     } catch (...) {
@@ -97,9 +115,14 @@ void setErrorWindow(ErrorWindow window) { g_window = std::move(window); }
 void setTrapLog(TrapLog log) { g_log = std::move(log); }
 
 bool runTrapped(QWidget* owner, const std::function<void()>& body, TrapSite site) {
+    bool shortOfMemory = false;
     try {
         body();
+        g_memoryTold = false;
         return true;
+    } catch (const std::bad_alloc& e) {
+        shortOfMemory = true;
+        recordDescription(e.what());
     } catch (const std::exception& e) {
         recordDescription(e.what());
     } catch (...) {
@@ -108,7 +131,7 @@ bool runTrapped(QWidget* owner, const std::function<void()>& body, TrapSite site
     // The window's texts name no cause: the trace is what tells what failed, and
     // it is written before the window can end the program.
     trace(site, LastErrDescription.c_str());
-    showErrorWindow(owner);
+    showTrapWindow(owner, shortOfMemory);
     return false;
 }
 

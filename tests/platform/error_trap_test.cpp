@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,40 @@ TEST_F(ErrorTrapTest, AnErrorTrappedWhileTheWindowIsOpenIsTracedWithoutASecondWi
     // Closed, the window shows for the next error again.
     EXPECT_FALSE(runTrapped(nullptr, [] { throw EditorError("later"); }));
     EXPECT_EQ(shown, 2);
+}
+
+// Memory that ran out where no command met it is no fault to report: a plain
+// box whose only button goes on, never the error window, traced all the same;
+// told once until a handler runs through, then again.
+TEST_F(ErrorTrapTest, MemoryThatRanOutIsToldInPlainWordsOnceUntilAHandlerRunsThrough) {
+    ScriptedPrompts script;
+    int errorWindows = 0;
+    setErrorWindow([&](QWidget*) { ++errorWindows; });
+    std::vector<std::string> logged;
+    setTrapLog([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_TRUE(runTrapped(nullptr, [] {}));
+    doubles::CapturedStderr err;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t shown = script.shown().size();
+        script.answer(MsgResult::OK);
+        EXPECT_FALSE(runTrapped(nullptr, [] { throw std::bad_alloc(); }));
+        EXPECT_FALSE(runTrapped(nullptr, [] { throw std::bad_alloc(); }));  // the same shortage again: traced only
+        ASSERT_EQ(script.shown().size(), shown + 1);
+        const auto& box = script.shown().back();
+        EXPECT_EQ(box.title, "TALVORA");
+        EXPECT_EQ(box.text,
+                  "There is not enough memory to finish the last command: it may be done in part. Close other "
+                  "programs or windows to free some, then save your work under a new name.");
+        EXPECT_EQ(box.buttons, MsgButtons::OK);
+        EXPECT_EQ(errorWindows, 0);
+        EXPECT_TRUE(runTrapped(nullptr, [] {}));
+    }
+    EXPECT_EQ(logged.size(), 4u);
+    EXPECT_NE(err.text().find(std::bad_alloc().what()), std::string::npos);
+    // Any other failure still opens the error window.
+    EXPECT_FALSE(runTrapped(nullptr, [] { throw EditorError("unexpected"); }));
+    EXPECT_EQ(errorWindows, 1);
 }
 
 TEST_F(ErrorTrapTest, ATrappedSlotKeepsTheExceptionOutOfQtsDispatch) {
