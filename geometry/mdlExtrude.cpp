@@ -487,6 +487,7 @@ bool BevelSelPols(double factor) {
 
 void StartExtrudeGesture() {
     using namespace Globals;
+    shortOfMemory.clear();  // one a gesture never let go of is not told at this one's end
     ComputeSelPolsAvgCenter();
     ExtrudeInitialLoc = SelPolsAvgCenter;
     takeCapStart();
@@ -517,6 +518,7 @@ void CommitExtrudeGesture() {
 Outcome ExtrudeByDepth(double depth) {
     using namespace Globals;
     extruding = false;
+    shortOfMemory.clear();
     // A depth of 0 would make side polygons of no area and a record that changes nothing.
     if (NumSelPols == 0 || depth == 0) return Outcome::NothingToDo;
     // Refused before anything is made when the cap would leave the world.

@@ -2,6 +2,7 @@
 
 #include "core/EngineReason.h"
 #include "core/Globals.h"
+#include "core/MemoryShortage.h"
 #include "core/ObjectRoom.h"
 #include "platform/NumericField.h"
 #include "platform/clock.h"
@@ -301,8 +302,17 @@ void frmLightMapParameterInput::ComputeLightMaps() {
         }
         platform::DoEvents();
         if (stopRequested() || !waitForMap(polygon)) continue;  // asked about this same polygon
-        OMBREL_polygon_create_lightmap(polygon, MaxMapSize, MinMapSize, SamplingRate, RaytracingFlag,
-                                       LightMapNumber);
+        OMBREL_ext_clear_last_error();
+        if (OMBREL_polygon_create_lightmap(polygon, MaxMapSize, MinMapSize, SamplingRate, RaytracingFlag,
+                                           LightMapNumber) == 0 &&
+            core::ShortOfMemory(core::EngineReason())) {
+            // The polygons before keep their new maps; the rest would find memory short too.
+            showProgress();
+            done(QDialog::Rejected);
+            core::ShowNotEnoughMemory("make the light maps",
+                                      "they were made for the first " + core::Counted(processed_, "polygon"));
+            return;
+        }
         polygon = OMBREL_group_get_next_polygon(RootGrp, polygon);
         ++processed_;
         if (platform::GetTickCount() - lastPaint_ >= ProgressIntervalMs) showProgress();

@@ -8,6 +8,8 @@
 #include "ombrel.h"
 #include "platform/NumericField.h"
 
+#include "ObjectCreationFails.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -291,6 +293,31 @@ TEST_F(LightMapDialogTest, EscAsksNoGoesOnWithTheSamePolygonAndYesStopsThere) {
     int32_t sixth = OMBREL_group_get_first_polygon(Globals::RootGrp);
     for (int i = 0; i < 5; ++i) sixth = OMBREL_group_get_next_polygon(Globals::RootGrp, sixth);
     EXPECT_EQ(OMBREL_ext_lightmap_ready(sixth, 0), 1);
+}
+
+// Memory that runs out at the third map ends the run there in words, the two
+// maps made kept, the batch ended; a run with memory back makes them all.
+TEST_F(LightMapDialogTest, MemoryRunningOutEndsTheRunInWordsAndKeepsTheMapsMade) {
+    makeWorld(6);
+    {
+        const ObjectCreationFails shortage(3);  // each map is one bitmap
+        open([&](frmLightMapParameterInput& w) {
+            platform_.prompts.answer(MsgResult::OK);
+            w.cmdCompute->click();
+            EXPECT_EQ(w.Processed(), 2);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_FALSE(w.Computing);
+        });
+    }
+    EXPECT_EQ(messages(platform_.prompts),
+              std::vector<std::string>{
+                  "There is not enough memory to make the light maps: they were made for the first 2 polygons."});
+    EXPECT_EQ(Globals::LastErrDescription, "");
+    EXPECT_EQ(lightMaps(), 2);
+    EXPECT_EQ(OMBREL_ext_lightmap_ready(OMBREL_group_get_first_polygon(Globals::RootGrp), 0), 1) << "batch ended";
+
+    open([&](frmLightMapParameterInput& w) { w.cmdCompute->click(); });
+    EXPECT_EQ(lightMaps(), 6);
 }
 
 TEST_F(LightMapDialogTest, AWorldWithoutPolygonsShowsTheProgressAndClosesAtOnce) {
