@@ -124,6 +124,8 @@ bool runTrapped(QWidget* owner, const std::function<void()>& body, TrapSite site
         shortOfMemory = true;
         recordDescription(e.what());
     } catch (const std::exception& e) {
+        // The engine says so in these words for every call that ran short.
+        shortOfMemory = std::string_view(e.what()).find("not enough memory") != std::string_view::npos;
         recordDescription(e.what());
     } catch (...) {
         recordDescription("Unknown error");

@@ -1,9 +1,10 @@
 // The error trap of the editor's handlers: an unexpected failure is an exception;
 // the trap records its description, writes it with the trap's place to standard
 // error and the trap log, shows the error window over the handler's window and
-// leaves the handler. Nothing is rolled back. Memory that ran out (std::bad_alloc)
-// where no command met it is told in a plain message box instead, once until a
-// trapped handler runs through again.
+// leaves the handler. Nothing is rolled back. Memory that ran out where no command
+// met it (std::bad_alloc, or a failure whose words say "not enough memory", as the
+// engine's do) is told in a plain message box instead, once until a trapped
+// handler runs through again.
 #pragma once
 
 #include <functional>

@@ -160,12 +160,15 @@ TEST_F(ErrorTrapTest, MemoryThatRanOutIsToldInPlainWordsOnceUntilAHandlerRunsThr
     setTrapLog([&](const std::string& line) { logged.push_back(line); });
     EXPECT_TRUE(runTrapped(nullptr, [] {}));
     doubles::CapturedStderr err;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    const std::function<void()> shortages[] = {
+        [] { throw std::bad_alloc(); },
+        [] { throw EditorError("The view could not be shown: OMBREL_ext_copy_dc_to_screen: not enough memory"); },
+    };
+    for (const auto& shortage : shortages) {
         const std::size_t shown = script.shown().size();
         script.answer(MsgResult::OK);
-        EXPECT_FALSE(runTrapped(nullptr, [] { throw std::bad_alloc(); }));
-        EXPECT_FALSE(runTrapped(nullptr, [] { throw std::bad_alloc(); }));  // the same shortage again: traced only
+        EXPECT_FALSE(runTrapped(nullptr, shortage));
+        EXPECT_FALSE(runTrapped(nullptr, shortage));  // the same shortage again: traced only
         ASSERT_EQ(script.shown().size(), shown + 1);
         const auto& box = script.shown().back();
         EXPECT_EQ(box.title, "TALVORA");
@@ -178,6 +181,7 @@ TEST_F(ErrorTrapTest, MemoryThatRanOutIsToldInPlainWordsOnceUntilAHandlerRunsThr
     }
     EXPECT_EQ(logged.size(), 4u);
     EXPECT_NE(err.text().find(std::bad_alloc().what()), std::string::npos);
+    EXPECT_NE(err.text().find("copy_dc_to_screen: not enough memory"), std::string::npos);
     // Any other failure still opens the error window.
     EXPECT_FALSE(runTrapped(nullptr, [] { throw EditorError("unexpected"); }));
     EXPECT_EQ(errorWindows, 1);
