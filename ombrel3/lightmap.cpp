@@ -468,9 +468,11 @@ int32_t install(Polygon& p, const Job& job, const std::vector<uint8_t>& values, 
         if (takeOffMaps(p)) touchGroupLook(p.group);
         return 0;
     }
-    takeOffMaps(p);
+    // The new map's pixels are had before the old maps come off: short of memory,
+    // the polygon keeps what it had.
     const std::size_t texels = std::size_t(job.width) * job.height;
     auto image = newImage(job.width, job.height);
+    takeOffMaps(p);
     if (number == 1 && p.fill != FillKind::Animation) {
         auto before = std::make_shared<const FillBeforeMap>(fillOf(p));
         const Bitmap* fill = p.fill == FillKind::Bitmap ? lookup<Bitmap>(p.bitmap) : nullptr;
