@@ -42,41 +42,49 @@ void Placements::AddPoint(int32_t point) {
     points_.push_back(p);
 }
 
+namespace {
+
+template <class Now>
+Now nowFrom(bool readable, bool rounding) {
+    return !readable ? Now::Unreadable : rounding ? Now::Near : Now::Moved;
+}
+
+}  // namespace
+
+Placements::Now Placements::NowOf(const Entity& e) {
+    const auto size = static_cast<std::size_t>(e.count);
+    const ValueArray values = TakeValues(size);
+    const bool readable = OMBREL_ext_get_placement(e.handle, values.get(), e.count) == e.count;
+    return nowFrom<Now>(readable, readable && onlyRounding(values.get(), e.values.get(), size));
+}
+
+Placements::Now Placements::NowOf(const Point& p) {
+    Point3d at = {0, 0, 0};
+    const bool readable = OMBREL_point_get_xyz(p.handle, at.data()) == 0;
+    return nowFrom<Now>(readable, readable && onlyRounding(at.data(), p.at.data(), 3));
+}
+
 void Placements::Restore(const std::vector<bool>* sure) const {
     // The marks name the same entities and points only when read from as many.
     if (sure && sure->size() != entities_.size() + points_.size()) sure = nullptr;
+    // Each is read just before it is written: writing a group writes the points
+    // of the groups it holds that come after it.
     std::size_t i = 0;
-    for (const Entity& e : entities_) {
+    const auto writes = [&](Now now) {
         const bool stood = sure && (*sure)[i++];
-        const int32_t n = e.count;
-        const auto size = static_cast<std::size_t>(n);
-        const ValueArray now = TakeValues(size);
-        if (OMBREL_ext_get_placement(e.handle, now.get(), n) != n) continue;
-        if (stood || onlyRounding(now.get(), e.values.get(), size))
-            OMBREL_ext_set_placement(e.handle, e.values.get(), n);
-    }
-    for (const Point& p : points_) {
-        const bool stood = sure && (*sure)[i++];
-        Point3d at = {0, 0, 0};
-        if (OMBREL_point_get_xyz(p.handle, at.data()) != 0) continue;
-        if (stood || onlyRounding(at.data(), p.at.data(), 3)) OMBREL_point_set_xyz(p.handle, p.at.data());
-    }
+        return now == Now::Near || (now == Now::Moved && stood);
+    };
+    for (const Entity& e : entities_)
+        if (writes(NowOf(e))) OMBREL_ext_set_placement(e.handle, e.values.get(), e.count);
+    for (const Point& p : points_)
+        if (writes(NowOf(p))) OMBREL_point_set_xyz(p.handle, p.at.data());
 }
 
 std::vector<bool> Placements::Standing() const {
     std::vector<bool> standing;
     standing.reserve(entities_.size() + points_.size());
-    for (const Entity& e : entities_) {
-        const int32_t n = e.count;
-        const auto size = static_cast<std::size_t>(n);
-        const ValueArray now = TakeValues(size);
-        standing.push_back(OMBREL_ext_get_placement(e.handle, now.get(), n) == n &&
-                           onlyRounding(now.get(), e.values.get(), size));
-    }
-    for (const Point& p : points_) {
-        Point3d at = {0, 0, 0};
-        standing.push_back(OMBREL_point_get_xyz(p.handle, at.data()) == 0 && onlyRounding(at.data(), p.at.data(), 3));
-    }
+    for (const Entity& e : entities_) standing.push_back(NowOf(e) == Now::Near);
+    for (const Point& p : points_) standing.push_back(NowOf(p) == Now::Near);
     return standing;
 }
 

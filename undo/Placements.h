@@ -51,6 +51,13 @@ private:
     };
     std::vector<Entity> entities_;
     std::vector<Point> points_;
+
+    // Where an entity or point stands now against its reading: not readable as
+    // read (gone, or gaining or losing points), within rounding of it, or moved
+    // further.
+    enum class Now : uint8_t { Unreadable, Near, Moved };
+    static Now NowOf(const Entity& e);
+    static Now NowOf(const Point& p);
 };
 
 // What a record's edit found and left, for Undo and Redo to write back after
