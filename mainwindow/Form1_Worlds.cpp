@@ -43,7 +43,6 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -129,6 +128,19 @@ int64_t OpenObjectsOf(const std::string& file) {
     return tally[0] + (tally[4] == 0 ? 1 : 0) + tally[1] * entities::MarkerObjects(entities::CameraShape()) +
            tally[2] * entities::MarkerObjects(LightGrp::ShapeFor(0)) +
            tally[3] * entities::MarkerObjects(LightGrp::ShapeFor(1)) + kViewCameras;
+}
+
+// A file version as the engine gives and takes it (device, inode, size, change
+// seconds and nanoseconds), and as the editor keeps it.
+using FileVersion = std::array<int64_t, 5>;
+
+platform::FileStamp stampOf(const FileVersion& v) {
+    return {static_cast<uint64_t>(v[0]), static_cast<uint64_t>(v[1]), v[2], v[3], v[4]};
+}
+
+FileVersion versionOf(const platform::FileStamp& stamp) {
+    return {static_cast<int64_t>(stamp.device), static_cast<int64_t>(stamp.inode), stamp.size, stamp.changedSeconds,
+            stamp.changedNanoseconds};
 }
 
 }  // namespace
@@ -469,9 +481,9 @@ void Form1::SelectAddedWorld() {
 void Form1::recordWorldFile() {
     using Globals::CurrWorldFile;
     worldFileStamp_.reset();
-    int64_t v[5] = {};
-    if (CurrWorldFile == kUntitled || OMBREL_ext_get_file_version(CurrWorldFile.c_str(), v) != 0) return;
-    worldFileStamp_ = platform::FileStamp{static_cast<uint64_t>(v[0]), static_cast<uint64_t>(v[1]), v[2], v[3], v[4]};
+    FileVersion v = {};
+    if (CurrWorldFile == kUntitled || OMBREL_ext_get_file_version(CurrWorldFile.c_str(), v.data()) != 0) return;
+    worldFileStamp_ = stampOf(v);
 }
 
 bool Form1::worldFileChangedOnDisk(const std::string& path) const {
@@ -485,12 +497,10 @@ bool Form1::saveWorldTo(const std::string& path, std::optional<platform::FileSta
     // A hold of a fetched world writes the world file too.
     const bool worldFile = Globals::CurrWorldFile != kUntitled && sameFile(path, Globals::CurrWorldFile);
     // The version to replace, as the engine takes it; none: whatever is there.
-    std::vector<int64_t> over;
+    std::optional<FileVersion> over;
     const auto replacing = [&over](const std::optional<platform::FileStamp>& stamp) {
-        over.clear();
-        if (stamp)
-            over = {static_cast<int64_t>(stamp->device), static_cast<int64_t>(stamp->inode), stamp->size,
-                    stamp->changedSeconds, stamp->changedNanoseconds};
+        over.reset();
+        if (stamp) over = versionOf(*stamp);
     };
     replacing(agreed ? agreed : worldFile ? worldFileStamp_ : std::nullopt);
     int32_t result = 0;
@@ -498,8 +508,8 @@ bool Form1::saveWorldTo(const std::string& path, std::optional<platform::FileSta
         {
             // A world of many light maps takes seconds to write.
             Globals::WaitState wait;
-            result = over.empty() ? OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld)
-                                  : OMBREL_ext_save_over(path.c_str(), Globals::RootGrp, kSaveWorld, over.data());
+            result = over ? OMBREL_ext_save_over(path.c_str(), Globals::RootGrp, kSaveWorld, over->data())
+                          : OMBREL_engine_save(path.c_str(), Globals::RootGrp, kSaveWorld);
         }
         if (result != OMBREL_SAVE_CHANGED_ON_DISK) break;
         // Another version landed while this one was written; nothing was replaced.
