@@ -59,29 +59,8 @@ protected:
         Form1& f = form();
         f.SetToolMode(ToolMove);
         UpdateCameras();
-        const TransformGizmo& gizmo = *f.ViewGizmos[0];
-        ASSERT_TRUE(gizmo.IsShown());
         // From 60 % of the x line, 120 pixels further along it.
-        const PixelPt c = gizmo.Center2DPx(), e = gizmo.AxisEnd2D(0);
-        const double length = std::hypot(e[0] - c[0], e[1] - c[1]);
-        ASSERT_GT(length, 0);
-        auto along = [&](double pixels) {
-            const double t = 0.6 + pixels / length;
-            return std::array<float, 2>{static_cast<float>(c[0] + t * (e[0] - c[0])),
-                                        static_cast<float>(c[1] + t * (e[1] - c[1]))};
-        };
-        platform::clearKeyState();
-        auto move = [&](int button, double pixels) {
-            const auto p = along(pixels);
-            platform_.cursor.follow({static_cast<int>(std::lround(p[0])), static_cast<int>(std::lround(p[1]))});
-            f.picWindow_MouseMove(0, button, 0, p[0], p[1]);
-        };
-        move(0, 0);
-        platform::setKeyHeld(platform::vk::LButton, true);
-        f.picWindow_MouseDown(0, 1, 0, along(0)[0], along(0)[1]);
-        for (int d = 0; d <= 120; d += 10) move(1, d);
-        platform::setKeyHeld(platform::vk::LButton, false);
-        f.picWindow_MouseUp(0, 1, 0, along(120)[0], along(120)[1]);
+        DragHandleAlongX(0, 120, 12);
         f.SetToolMode(ToolSelect);
     }
 

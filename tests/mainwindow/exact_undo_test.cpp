@@ -52,26 +52,7 @@ protected:
             f.SetToolMode(ToolSelect);
             return false;
         }
-        const PixelPt c = gizmo.Center2DPx(), e = gizmo.AxisEnd2D(0);
-        const double length = std::hypot(e[0] - c[0], e[1] - c[1]);
-        EXPECT_GT(length, 0);
-        auto along = [&](double d) {
-            const double t = 0.6 + d / length;
-            return std::array<float, 2>{static_cast<float>(c[0] + t * (e[0] - c[0])),
-                                        static_cast<float>(c[1] + t * (e[1] - c[1]))};
-        };
-        auto move = [&](int button, double d) {
-            const auto p = along(d);
-            platform_.cursor.follow({static_cast<int>(std::lround(p[0])), static_cast<int>(std::lround(p[1]))});
-            f.picWindow_MouseMove(kTop, button, 0, p[0], p[1]);
-        };
-        platform::clearKeyState();
-        move(0, 0);
-        platform::setKeyHeld(platform::vk::LButton, true);
-        f.picWindow_MouseDown(kTop, 1, 0, along(0)[0], along(0)[1]);
-        for (int step = 1; step <= 8; ++step) move(1, pixels * step / 8);
-        platform::setKeyHeld(platform::vk::LButton, false);
-        f.picWindow_MouseUp(kTop, 1, 0, along(pixels)[0], along(pixels)[1]);
+        DragHandleAlongX(kTop, pixels, 8);
         f.SetToolMode(ToolSelect);
         return true;
     }

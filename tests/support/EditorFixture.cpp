@@ -6,6 +6,8 @@
 #include "ombrel.h"
 #include "ombrel_loader.h"
 #include "platform/key_state.h"
+#include "platform/virtual_keys.h"
+#include "transform/TransformGizmo.h"
 #include "platform/program.h"
 #include "views/PicWindow.h"
 #include "undo/DragInProgress.h"
@@ -15,6 +17,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -199,6 +202,31 @@ void EditorFixture::ClickView(int view, const std::array<int32_t, 2>& at, int ke
     form_->picWindow_MouseDown(view, button, 0, static_cast<float>(at[0]), static_cast<float>(at[1]));
     form_->picWindow_MouseUp(view, button, 0, static_cast<float>(at[0]), static_cast<float>(at[1]));
     platform::clearKeyState();
+}
+
+void EditorFixture::DragHandleAlongX(int view, double pixels, int steps) {
+    const TransformGizmo& gizmo = *form_->ViewGizmos[static_cast<std::size_t>(view)];
+    ASSERT_TRUE(gizmo.IsShown());
+    const PixelPt c = gizmo.Center2DPx(), e = gizmo.AxisEnd2D(0);
+    const double length = std::hypot(e[0] - c[0], e[1] - c[1]);
+    ASSERT_GT(length, 0);
+    auto along = [&](double d) {
+        const double t = 0.6 + d / length;
+        return std::array<float, 2>{static_cast<float>(c[0] + t * (e[0] - c[0])),
+                                    static_cast<float>(c[1] + t * (e[1] - c[1]))};
+    };
+    auto move = [&](int button, double d) {
+        const auto p = along(d);
+        platform_.cursor.follow({static_cast<int>(std::lround(p[0])), static_cast<int>(std::lround(p[1]))});
+        form_->picWindow_MouseMove(view, button, 0, p[0], p[1]);
+    };
+    platform::clearKeyState();
+    move(0, 0);
+    platform::setKeyHeld(platform::vk::LButton, true);
+    form_->picWindow_MouseDown(view, 1, 0, along(0)[0], along(0)[1]);
+    for (int step = 1; step <= steps; ++step) move(1, pixels * step / steps);
+    platform::setKeyHeld(platform::vk::LButton, false);
+    form_->picWindow_MouseUp(view, 1, 0, along(pixels)[0], along(pixels)[1]);
 }
 
 std::string EditorFixture::tempPath(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }

@@ -54,6 +54,10 @@ protected:
     // A press and release of the button (1 left, 2 right) at the pixel of the
     // view, with the virtual key held (0: none).
     void ClickView(int view, const std::array<int32_t, 2>& at, int key = 0, int button = 1);
+    // The shown handle of the view dragged with the left button along its x line,
+    // from 60 % of it to `pixels` further in `steps` moves, as the mouse does,
+    // the pointer following.
+    void DragHandleAlongX(int view, double pixels, int steps);
 
     Form1& form() { return *form_; }
     const std::string& programFolder() const { return programFolder_; }
