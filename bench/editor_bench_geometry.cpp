@@ -42,6 +42,16 @@ void BM_CreateSphereOf200Segments(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateSphereOf200Segments)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The sphere at 1, 4 and 16 times the faces (50, 100 and 200 segments): the
+// time should grow with them, not faster.
+void BM_CreateSphereBySegments(benchmark::State& state) {
+    const int64_t segments = state.range(0);
+    createPrimitive(state, "SPHERE", {{0, 0, 100}, {static_cast<double>(segments), 1, 1}},
+                    2 * (segments + 1) * (segments + 1));
+    state.counters["faces"] = static_cast<double>(2 * (segments + 1) * (segments + 1));
+}
+BENCHMARK(BM_CreateSphereBySegments)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_CreateBoxOf100Segments(benchmark::State& state) {
     createPrimitive(state, "BOX", {{100, 100, 100}, {100, 100, 100}}, 60000);
 }

@@ -93,6 +93,28 @@ void BM_ExtrudeByEnter1000Quads(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtrudeByEnter1000Quads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Enter in the extrude field over 250, 1,000 and 4,000 quads apart (1, 4 and 16
+// times the side polygons): the time should grow with them, not faster.
+void BM_ExtrudeByEnterApartQuads(benchmark::State& state) {
+    const int quads = static_cast<int>(state.range(0));
+    EditedGroup edited([&](int32_t g) {
+        for (int i = 0; i < quads; ++i) AddQuadGrid(g, 1, 1, (i % 50) * 3.0, (i / 50) * 3.0, 0);
+    });
+    TALVORA_NEED_WORLD(edited)
+    Form1& f = edited.editor.form();
+    int32_t sides = 0;
+    for (auto _ : state) {
+        f.txtExtBvl[0]->setText("2");
+        f.txtExtBvl_KeyPress(0, 13);
+        state.PauseTiming();
+        sides = mdlExtrude::NumAddedPols;
+        edited.takeBack();
+        state.ResumeTiming();
+    }
+    state.counters["sides"] = sides;
+}
+BENCHMARK(BM_ExtrudeByEnterApartQuads)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // One step of a held extrude spinner: the welded entries moved and the group's
 // polygons validated.
 void BM_ExtrudeSpinnerStep1000Quads(benchmark::State& state) {
